@@ -11,7 +11,7 @@ enum class MessageIcon { None, Error };
 // The application object as handlers see it: title, modal boxes, the end request and the
 // processing of pending messages. All text is UTF-8.
 class Application {
-public:
+  public:
     virtual ~Application() = default;
 
     // Task-bar text, and the caption of boxes that bring none of their own.
