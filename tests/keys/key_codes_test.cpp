@@ -13,8 +13,19 @@ struct KeyCase {
     std::int64_t expected;
 };
 
+// Test names show key texts with every byte outside printable ASCII escaped.
 void PrintTo(const KeyCase& c, std::ostream* os) {
-    *os << '"' << c.text << "\" -> " << c.expected;
+    *os << '"';
+    for (const char ch : c.text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte < 0x7F) {
+            *os << ch;
+        } else {
+            constexpr char kHex[] = "0123456789ABCDEF";
+            *os << "\\x" << kHex[byte >> 4] << kHex[byte & 0xF];
+        }
+    }
+    *os << "\" -> " << c.expected;
 }
 
 class HexToInt64Cases : public testing::TestWithParam<KeyCase> {};
