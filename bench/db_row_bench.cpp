@@ -1,0 +1,46 @@
+// Cost of one row of the fill pass on the database side: a new statement text, three parameters,
+// and an execution that starts a transaction, prepares, updates and commits. Most of the time is
+// the synchronous page writes of the transaction start, the update and the commit.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "db/database.h"
+#include "support/firebird_fixtures.h"
+
+namespace {
+
+void BM_UpdateOneRow(benchmark::State& state) {
+    test_support::TempDir dir;
+    const std::string file = (dir / "CBASE.FDB").string();
+    test_support::CreateKeyDatabase(file);
+    test_support::Connection(file).Execute(
+        "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 1000) DO BEGIN "
+        "INSERT INTO fb_key (uid, inhex, acky) VALUES (:i, 'K' || :i, '12-34'); "
+        "i = i + 1; END END");
+
+    db::Components components("Form1");
+    components.pFIBDatabase12.SetLibraryName(test_support::kSystemClientLibrary);
+    components.pFIBDatabase12.SetDBName(file);
+    components.pFIBDatabase12.SetPassword("masterkey");
+    components.pFIBDatabase12.SetConnected(true);
+    db::Query& query = components.pFIBQuery13;
+
+    std::int64_t row = 0;
+    for (auto _ : state) {
+        query.ClearSQL();
+        query.SetSQL("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex");
+        query.ParamByName("id").SetAsInt64(row);
+        query.ParamByName("cid").SetAsInt64(786466);
+        std::string key = "K";
+        key += std::to_string(row % 1000);
+        query.ParamByName("inhex").SetAsString(key);
+        query.ExecQuery();
+        query.Close();
+        ++row;
+    }
+    state.SetItemsProcessed(row);
+}
+BENCHMARK(BM_UpdateOneRow)->Unit(benchmark::kMillisecond);
+
+}  // namespace

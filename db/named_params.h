@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace db::detail {
+
+// A statement text with named parameters (":name") turned into the client library's positional
+// form ("?"). Each distinct name, compared without regard to letter case, is one parameter;
+// every occurrence of a name takes that parameter's value. Quoted texts, quoted names and
+// comments are left alone.
+struct PositionalText {
+    std::string sql;
+    std::vector<std::string> names;      // distinct names, in order of first occurrence
+    std::vector<std::size_t> positions;  // for each "?", the index of its name
+};
+
+PositionalText ToPositional(std::string_view sql);
+
+}  // namespace db::detail

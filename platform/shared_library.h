@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// A library that the operating system's loader has mapped into the process. A library is loaded
+// once per process and name and is never unloaded: libraries such as the Firebird client run
+// global destructors of their own at process exit and must still be there then.
+class SharedLibrary {
+  public:
+    // Any exported function, to be cast to its real type by the caller.
+    using Procedure = void (*)();
+
+    // The library loaded under exactly `name` (no search rules added), loading it when the
+    // process has not loaded it under that name yet. nullptr when the loader refuses the file;
+    // a later call tries again.
+    static const SharedLibrary* Load(const std::string& name);
+
+    // The exported function `symbol`, or nullptr when the library has none of that name.
+    Procedure Find(const char* symbol) const;
+
+    SharedLibrary(const SharedLibrary&) = delete;
+    SharedLibrary& operator=(const SharedLibrary&) = delete;
+
+  private:
+    explicit SharedLibrary(void* module) : module_(module) {}
+    ~SharedLibrary() = default;
+
+    void* module_;
+};
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+// The layer's text rules that need no database: named parameters, the error hook's cut and
+// lost-connection codes, and the WIN1251 conversion of server messages.
+#include <gtest/gtest.h>
+
+#include <iconv.h>
+
+#include "db/named_params.h"
+#include "db/server_error.h"
+#include "db/win1251.h"
+
+namespace {
+
+TEST(DbNamedParams, EachDistinctNameIsOneParameter) {
+    const db::detail::PositionalText text =
+        db::detail::ToPositional("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex OR id=:ID");
+    EXPECT_EQ(text.sql, "UPDATE FB_KEY SET id=?,cid=? WHERE inhex=? OR id=?");
+    EXPECT_EQ(text.names, (std::vector<std::string>{"id", "cid", "inhex"}));
+    EXPECT_EQ(text.positions, (std::vector<std::size_t>{0, 1, 2, 0}));
+}
+
+TEST(DbNamedParams, QuotesCommentsAndLoneColonsAreLeftAlone) {
+    const db::detail::PositionalText text = db::detail::ToPositional(
+        "SELECT ':a', \":b\" /* :c */ FROM t -- :d\nWHERE x = :e AND y = ':' AND z = :");
+    EXPECT_EQ(text.sql,
+              "SELECT ':a', \":b\" /* :c */ FROM t -- :d\nWHERE x = ? AND y = ':' AND z = :");
+    EXPECT_EQ(text.names, (std::vector<std::string>{"e"}));
+}
+
+TEST(DbExceptionText, IsCutToTheExceptionsMessage) {
+    struct Case {
+        const char* text;
+        const char* cut;
+    };
+    const Case cases[] = {
+        // As Firebird 3 reports an exception raised by a trigger.
+        {"Form1.pFIBQuery13:\r\nexception .exception 1.\r\nE_BAD.\r\nKey is bad.\r\n",
+         "E_BAD.\r\nKey is bad."},
+        // Letter case does not matter; the number goes only when it is whole.
+        {"x:\r\nEXCEPTION .Exception 12. Message.\r\n", "Message."},
+        {"x:\r\nexception .exception 1a. Message.\r\n", "1a. Message.\r\n"},
+        // A single "exception " is cut once.
+        {"x: exception 7. Only one.", "Only one."},
+        // Without the word, only the number rule applies.
+        {"Plain text.", "Plain text."},
+        {"42.  rest \r\n", "rest"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(db::detail::CutExceptionText(c.text), c.cut) << c.text;
+    }
+}
+
+TEST(DbLostConnection, IsKnownByItsCodes) {
+    struct Case {
+        int sql_code;
+        std::intptr_t engine_code;
+        bool lost;
+    };
+    const Case cases[] = {
+        {-902, 335544528, true},   // database shut down
+        {-902, 335544721, true},   // network error
+        {-901, 335544721, false},  // the same code without SQL code -902
+        {-902, 335544722, true},  {-902, 335544726, true}, {-902, 335544727, true},
+        {0, 335544727, true},     {-902, 335544741, true}, {-902, 335544728, false},
+        {-902, 335544344, false},  // I/O error: the file is missing
+        {-913, 335544336, false},  // deadlock
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(db::detail::IsLostConnection(c.sql_code, c.engine_code), c.lost)
+            << c.sql_code << " " << c.engine_code;
+    }
+}
+
+// The system's own converter as the reference for every byte but 0x98, which it leaves unmapped.
+std::string IconvToUtf8(const std::string& text) {
+    iconv_t converter = iconv_open("UTF-8", "CP1251");
+    EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1));
+    std::string in = text;
+    std::string out(text.size() * 4, '\0');
+    char* in_at = in.data();
+    char* out_at = out.data();
+    std::size_t in_left = in.size();
+    std::size_t out_left = out.size();
+    EXPECT_NE(iconv(converter, &in_at, &in_left, &out_at, &out_left), static_cast<std::size_t>(-1));
+    iconv_close(converter);
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+TEST(DbWin1251, EveryByteConvertsAsTheSystemConverterDoes) {
+    std::string all;
+    for (int byte = 1; byte < 256; ++byte) {
+        if (byte != 0x98) {
+            all += static_cast<char>(byte);
+        }
+    }
+    EXPECT_EQ(db::detail::Win1251ToUtf8(all), IconvToUtf8(all));
+    EXPECT_EQ(db::detail::Win1251ToUtf8("\x98"), "\xC2\x98");
+    EXPECT_EQ(db::detail::Win1251ToUtf8("\xCA\xEB\xFE\xF7 \xB9"), "Ключ №");
+}
+
+}  // namespace
