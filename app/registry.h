@@ -1,0 +1,20 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/registry.h"
+
+namespace app {
+
+// The machine's registry: Windows' own, elsewhere the stand-in file chosen at build time.
+std::unique_ptr<platform::Registry> MachineRegistry();
+
+// The directory in which the Firebird server is installed: the text value DefaultInstance of
+// HKEY_LOCAL_MACHINE\SOFTWARE\Firebird Project\Firebird Server\Instances, as stored (nothing
+// is expanded) up to its first NUL. Empty when the key cannot be opened or the value is missing
+// or holds no data. Raises "Invalid data type for 'DefaultInstance'" for a value of another
+// type that holds data.
+std::string GetFirebirdInstanceDir(const platform::Registry& registry);
+
+}  // namespace app

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Whether a file of that name exists. A directory of that name does not count.
+bool FileExists(const std::string& path);
+
+}  // namespace platform

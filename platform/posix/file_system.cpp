@@ -1,0 +1,13 @@
+#include "platform/file_system.h"
+
+#include <sys/stat.h>
+
+namespace platform {
+
+bool FileExists(const std::string& path) {
+    // stat follows links, so a link counts by what it points to and a dangling link is no file.
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && !S_ISDIR(status.st_mode);
+}
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include "support/temp_dir.h"
+#include "unprivileged.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class SettingsTest : public ::testing::Test {
+  protected:
+    test_support::TempDir dir_;
+    std::string program_directory_ = dir_.path().string() + "/";
+    fs::path file_ = dir_ / "settings.ini";
+};
+
+TEST_F(SettingsTest, AreSettingsIniInTheProgramDirectory) {
+    EXPECT_EQ(app::SettingsFileName("/opt/vortalon/"), "/opt/vortalon/settings.ini");
+    std::ofstream(file_, std::ios::binary) << "[main]\r\nDB_pass=pw\r\n";
+
+    EXPECT_EQ(app::ReadSetting(program_directory_, "main", "DB_pass", "d"), "pw");
+    EXPECT_EQ(app::ReadSetting(program_directory_, "main", "DB_path", "d"), "d");
+    app::WriteSetting(program_directory_, "main", "DB_path", "/srv/DB");
+    EXPECT_EQ(ReadBytes(file_), "[main]\r\nDB_pass=pw\r\nDB_path=/srv/DB\r\n");
+}
+
+TEST_F(SettingsTest, RefusedWriteRaisesWithTheFileName) {
+    const std::string before = "[main]\nDB_path=/srv/DB\n";
+    std::ofstream(file_, std::ios::binary) << before;
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+
+    app_test::RunAsUnprivilegedUser([&] {
+        try {
+            app::WriteSetting(program_directory_, "main", "DB_path", "");
+            ADD_FAILURE() << "the write was not refused";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), ("Unable to write to " + file_.string()).c_str());
+        }
+    });
+    EXPECT_EQ(ReadBytes(file_), before);
+}
+
+}  // namespace

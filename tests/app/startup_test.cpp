@@ -1,0 +1,518 @@
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "db/database.h"
+#include "platform/file_system.h"
+#include "platform/posix/exported_registry.h"
+#include "recording_application.h"
+#include "support/firebird_fixtures.h"
+#include "unprivileged.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using app_test::EndRequest;
+using app_test::ErrorBox;
+using app_test::ErrorReport;
+using app_test::Event;
+
+const std::string kNoSettingsFile = "Файл настроек не найден. Приложение будет закрыто.";
+const std::string kNoClientLibrary =
+    "Библиотека libfbclient.so.2 не найдена. Приложение будет закрыто.";
+const std::string kCannotConnect =
+    "Невозможно соединиться с базой данных. Приложение будет закрыто.";
+const std::string kPasswordNotSet = "(password not set)";
+
+const std::vector<Event> kNoEvents;
+const std::vector<Event> kCannotConnectEvents = {ErrorBox(kCannotConnect), EndRequest()};
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Text as the bytes of a "hex(2):" registry value: UTF-16LE with the terminating NUL. ASCII only.
+std::string ExpandStringData(const std::string& text) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string data = "hex(2):";
+    for (const char c : text + '\0') {
+        const auto byte = static_cast<unsigned char>(c);
+        data += {kDigits[byte >> 4], kDigits[byte & 0xF], ',', '0', '0', ','};
+    }
+    data.pop_back();
+    return data;
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// What stands at a place where a client library is looked for.
+enum class Library { None, Loadable, Unloadable };
+
+// A program directory with its settings file and client library, a database directory, a
+// Firebird instance directory named by a registry stand-in of the test's own, and the parts of
+// the main window that the sequence works on.
+class StartupTest : public ::testing::Test {
+  protected:
+    StartupTest() {
+        fs::create_directory(program_);
+        fs::create_directory(instance_);
+        fs::create_directory(instance_ / "lib");
+    }
+
+    void WriteSettings(const std::string& bytes) { WriteBytes(settings_, Expand(bytes)); }
+    std::string Settings() const { return ReadBytes(settings_); }
+
+    // "{program}" stands for the program directory (with its separator), "{db}" for the
+    // directory of the test's database.
+    std::string Expand(const std::string& text) const {
+        return ReplaceAll(ReplaceAll(text, "{program}", program_directory_), "{db}",
+                          database_dir_.string());
+    }
+
+    // The system's client library (through a link), or a file that is no library at all.
+    static void PutLibrary(const fs::path& file, Library library) {
+        if (library == Library::Loadable) {
+            fs::create_symlink(test_support::kSystemClientLibrary, file);
+        } else if (library == Library::Unloadable) {
+            WriteBytes(file, "not a shared library\n");
+        }
+    }
+    void PutLibraryBesideProgram(Library library) const {
+        PutLibrary(program_ / "libfbclient.so.2", library);
+    }
+    void PutLibraryInInstance(Library library) const {
+        PutLibrary(instance_ / "lib" / "libfbclient.so.2", library);
+    }
+
+    void RegisterInstance(const std::string& value_data) const {
+        WriteBytes(dir_ / "registry.reg",
+                   "Windows Registry Editor Version 5.00\r\n\r\n"
+                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Firebird Project\\Firebird Server\\"
+                   "Instances]\r\n\"DefaultInstance\"=" +
+                       value_data + "\r\n");
+    }
+    void RegisterInstance() const { RegisterInstance("\"" + instance_.string() + "\""); }
+
+    static void CreateDatabaseIn(const fs::path& directory) {
+        fs::create_directories(directory);
+        test_support::CreateKeyDatabase(directory / "CBASE.FDB");
+    }
+
+    // Every path below the program directory.
+    std::set<fs::path> ProgramFiles() const {
+        std::set<fs::path> files;
+        for (const auto& entry : fs::recursive_directory_iterator(program_)) {
+            files.insert(fs::relative(entry.path(), program_));
+        }
+        return files;
+    }
+
+    // Runs the sequence as the main window's creation does, and checks that it writes no file
+    // but the settings file.
+    void Run() {
+        const std::set<fs::path> files_before = ProgramFiles();
+        app::password = kPasswordNotSet;
+        app::StartupContext context{application_, database(), database_directory_,
+                                    (program_ / "vortalon_sql").string(), registry_};
+        app::RunStartupSequence(context);
+        EXPECT_EQ(ProgramFiles(), files_before);
+    }
+
+    db::Database& database() { return components_->pFIBDatabase12; }
+    const std::vector<Event>& events() const { return application_.events(); }
+
+    // A new program run: a new main window with an empty field, a new application object.
+    void Restart() {
+        components_.emplace("Form1");
+        application_ = app_test::RecordingApplication();
+        database_directory_.clear();
+    }
+
+    test_support::TempDir dir_;
+    fs::path program_ = dir_ / "program";
+    std::string program_directory_ = program_.string() + "/";
+    fs::path settings_ = program_ / "settings.ini";
+    fs::path instance_ = dir_ / "firebird";
+    fs::path database_dir_ = dir_ / "data";
+    platform::ExportedRegistry registry_{(dir_ / "registry.reg").string()};
+
+    app_test::RecordingApplication application_;
+    std::optional<db::Components> components_{std::in_place, "Form1"};
+    std::string database_directory_;  // the text of the hidden field DBAdvEdit1
+};
+
+// --- Settings file test --------------------------------------------------------------------
+
+TEST_F(StartupTest, WithoutASettingsFileEndsBeforeReadingAnything) {
+    PutLibraryBesideProgram(Library::Loadable);
+    RegisterInstance("dword:00000001");  // would raise if the registry were read
+
+    Run();
+
+    EXPECT_EQ(events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
+    EXPECT_FALSE(fs::exists(settings_));
+    EXPECT_FALSE(database().Connected());
+    EXPECT_EQ(app::password, kPasswordNotSet);
+}
+
+TEST_F(StartupTest, ADirectoryNamedSettingsIniIsNoSettingsFile) {
+    fs::create_directory(settings_);
+    PutLibraryBesideProgram(Library::Loadable);
+
+    Run();
+
+    EXPECT_EQ(events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
+    EXPECT_TRUE(fs::is_directory(settings_));
+    EXPECT_FALSE(database().Connected());
+}
+
+// --- Client library choice -----------------------------------------------------------------
+
+enum class Outcome { Connected, NoClientLibrary, CannotConnect };
+
+enum class Chosen { None, BesideTheProgram, InTheInstance };
+
+struct LibraryCase {
+    const char* name;
+    Library beside;
+    Library instance;
+    bool registered;  // whether the registry names the instance directory
+    Chosen chosen;
+    Outcome outcome;
+};
+
+void PrintTo(const LibraryCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ClientLibraryChoice : public StartupTest,
+                            public ::testing::WithParamInterface<LibraryCase> {};
+
+TEST_P(ClientLibraryChoice, TakesTheFirstCandidateThatExists) {
+    const LibraryCase& c = GetParam();
+    PutLibraryBesideProgram(c.beside);
+    PutLibraryInInstance(c.instance);
+    if (c.registered) {
+        RegisterInstance();
+    }
+    CreateDatabaseIn(database_dir_);
+    WriteSettings("[main]\r\nDB_path={db}\r\n");
+
+    Run();
+
+    const std::string chosen[] = {"", program_directory_ + "libfbclient.so.2",
+                                  instance_.string() + "/lib/libfbclient.so.2"};
+    EXPECT_EQ(database().LibraryName(), chosen[static_cast<std::size_t>(c.chosen)]);
+    switch (c.outcome) {
+        case Outcome::Connected:
+            EXPECT_EQ(events(), kNoEvents);
+            EXPECT_TRUE(database().Connected());
+            EXPECT_EQ(Settings(), Expand("[main]\r\nDB_path={db}\r\n"));
+            break;
+        case Outcome::NoClientLibrary:
+            EXPECT_EQ(events(), (std::vector<Event>{ErrorBox(kNoClientLibrary), EndRequest()}));
+            EXPECT_FALSE(database().Connected());
+            EXPECT_EQ(Settings(), Expand("[main]\r\nDB_path={db}\r\n"));
+            EXPECT_EQ(app::password, kPasswordNotSet);
+            break;
+        case Outcome::CannotConnect:
+            EXPECT_EQ(events(), kCannotConnectEvents);
+            EXPECT_FALSE(database().Connected());
+            EXPECT_EQ(Settings(), "[main]\r\nDB_path=\r\n");
+            break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClientLibraryChoice,
+    ::testing::Values(
+        LibraryCase{"BesideTheProgramWinsOverTheInstance", Library::Loadable, Library::Unloadable,
+                    true, Chosen::BesideTheProgram, Outcome::Connected},
+        LibraryCase{"BesideTheProgramWithoutRegistryEntry", Library::Loadable, Library::None, false,
+                    Chosen::BesideTheProgram, Outcome::Connected},
+        LibraryCase{"OnlyInTheInstanceDirectory", Library::None, Library::Loadable, true,
+                    Chosen::InTheInstance, Outcome::Connected},
+        LibraryCase{"Neither", Library::None, Library::None, true, Chosen::None,
+                    Outcome::NoClientLibrary},
+        LibraryCase{"UnloadableBesideTheProgram", Library::Unloadable, Library::Loadable, true,
+                    Chosen::BesideTheProgram, Outcome::CannotConnect},
+        LibraryCase{"UnloadableInTheInstanceDirectory", Library::None, Library::Unloadable, true,
+                    Chosen::InTheInstance, Outcome::CannotConnect}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST_F(StartupTest, InstanceDirectoryWithTrailingSeparatorIsUsedAsItStands) {
+    PutLibraryInInstance(Library::Loadable);
+    RegisterInstance("\"" + instance_.string() + "/\"");
+    CreateDatabaseIn(database_dir_);
+    WriteSettings("[main]\r\nDB_path={db}\r\n");
+
+    Run();
+
+    EXPECT_EQ(database().LibraryName(), instance_.string() + "//lib/libfbclient.so.2");
+    EXPECT_EQ(events(), kNoEvents);
+    EXPECT_TRUE(database().Connected());
+}
+
+TEST_F(StartupTest, InstanceDirectoryIsNotExpanded) {
+    // The registry names a directory literally called "%VORTALON_INSTANCE%"; expanding the
+    // reference would lead to a directory without a client library instead.
+    const fs::path literal = dir_ / "%VORTALON_INSTANCE%";
+    fs::create_directories(literal / "lib");
+    PutLibrary(literal / "lib" / "libfbclient.so.2", Library::Loadable);
+    RegisterInstance(ExpandStringData(literal.string()));
+    CreateDatabaseIn(database_dir_);
+    WriteSettings("[main]\r\nDB_path={db}\r\n");
+
+    ASSERT_EQ(setenv("VORTALON_INSTANCE", instance_.c_str(), 1), 0);
+    Run();
+    unsetenv("VORTALON_INSTANCE");
+
+    EXPECT_EQ(database().LibraryName(), literal.string() + "/lib/libfbclient.so.2");
+    EXPECT_EQ(events(), kNoEvents);
+    EXPECT_TRUE(database().Connected());
+}
+
+TEST_F(StartupTest, WithoutInstanceDirectoryTheSecondCandidateStartsAtTheRoot) {
+    if (platform::FileExists("/lib/libfbclient.so.2")) {
+        GTEST_SKIP() << "this machine has /lib/libfbclient.so.2";
+    }
+    WriteSettings("[main]\r\nDB_path={db}\r\n");
+
+    Run();
+
+    EXPECT_EQ(events(), (std::vector<Event>{ErrorBox(kNoClientLibrary), EndRequest()}));
+}
+
+TEST_F(StartupTest, RegistryValueOfAnotherTypeStopsTheSequenceWithoutEndRequest) {
+    PutLibraryBesideProgram(Library::Loadable);
+    RegisterInstance("dword:00000001");
+    CreateDatabaseIn(database_dir_);
+    WriteSettings("[main]\r\n");
+
+    try {
+        Run();
+        ADD_FAILURE() << "no error raised";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Invalid data type for 'DefaultInstance'");
+    }
+
+    EXPECT_EQ(events(), kNoEvents);
+    EXPECT_FALSE(database().Connected());
+    EXPECT_EQ(database().LibraryName(), "");
+    EXPECT_EQ(database_directory_, "");
+    EXPECT_EQ(app::password, kPasswordNotSet);
+    EXPECT_EQ(Settings(), "[main]\r\n");
+}
+
+// --- Database directory --------------------------------------------------------------------
+
+enum class DatabaseAt { DefaultDirectory, TestDirectory };
+
+struct DirectoryCase {
+    const char* name;
+    std::string settings_before;
+    DatabaseAt database;
+    std::string directory;  // the field DBAdvEdit1 afterwards
+    std::string settings_after;
+    bool connected;
+};
+
+void PrintTo(const DirectoryCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class DatabaseDirectory : public StartupTest,
+                          public ::testing::WithParamInterface<DirectoryCase> {};
+
+TEST_P(DatabaseDirectory, ComesFromDBPathOrTheDefault) {
+    const DirectoryCase& c = GetParam();
+    PutLibraryBesideProgram(Library::Loadable);
+    CreateDatabaseIn(c.database == DatabaseAt::DefaultDirectory ? program_ / "DB" : database_dir_);
+    WriteSettings(c.settings_before);
+
+    Run();
+
+    EXPECT_EQ(database_directory_, Expand(c.directory));
+    EXPECT_EQ(database().DBName(), Expand(c.directory) + "/CBASE.FDB");
+    EXPECT_EQ(Settings(), Expand(c.settings_after));
+    EXPECT_EQ(database().Connected(), c.connected);
+    EXPECT_EQ(events(), c.connected ? kNoEvents : kCannotConnectEvents);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DatabaseDirectory,
+    ::testing::Values(
+        DirectoryCase{"MissingDBPathTakesTheDefault", "[main]\r\nDB_pass=pw\r\n",
+                      DatabaseAt::DefaultDirectory, "{program}DB",
+                      "[main]\r\nDB_pass=pw\r\nDB_path={program}DB\r\n", true},
+        DirectoryCase{"EmptyDBPathTakesTheDefault", "[main]\r\nDB_path=\r\nDB_pass=pw\r\n",
+                      DatabaseAt::DefaultDirectory, "{program}DB",
+                      "[main]\r\nDB_path={program}DB\r\nDB_pass=pw\r\n", true},
+        DirectoryCase{"EmptyFile", "", DatabaseAt::DefaultDirectory, "{program}DB",
+                      "[main]\nDB_path={program}DB\n", true},
+        DirectoryCase{"FileWithoutMainSection", "[other]\r\nDB_path=/elsewhere\r\n",
+                      DatabaseAt::DefaultDirectory, "{program}DB",
+                      "[other]\r\nDB_path=/elsewhere\r\n[main]\r\nDB_path={program}DB\r\n", true},
+        DirectoryCase{"DBPathPresent", "[Main]\r\ndb_path = {db}\r\n", DatabaseAt::TestDirectory,
+                      "{db}", "[Main]\r\ndb_path = {db}\r\n", true},
+        DirectoryCase{"DBPathWithTrailingSeparator", "[main]\r\nDB_path={db}/\r\n",
+                      DatabaseAt::TestDirectory, "{db}/", "[main]\r\nDB_path={db}/\r\n", true},
+        DirectoryCase{"DBPathWithoutDatabaseIsEmptied", "[main]\r\nDB_path={db}\r\n",
+                      DatabaseAt::DefaultDirectory, "{db}", "[main]\r\nDB_path=\r\n", false},
+        DirectoryCase{"DefaultStoredThenEmptiedWhenTheConnectionFails", "[main]\r\n",
+                      DatabaseAt::TestDirectory, "{program}DB", "[main]\r\nDB_path=\r\n", false}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST_F(StartupTest, DBPathLongerThan2047CharactersIsCut) {
+    // The database lies in a directory whose path is exactly 2047 characters long; DB_path
+    // names it followed by more characters, which only the cut removes.
+    fs::path kept = dir_ / "long";
+    while (kept.string().size() < 2047) {
+        // Components of at most 200 characters, never leaving room for only a separator.
+        const std::size_t missing = 2047 - kept.string().size() - 1;
+        const std::size_t length = missing <= 200 ? missing : missing == 201 ? 199 : 200;
+        kept /= std::string(length, 'd');
+    }
+    ASSERT_EQ(kept.string().size(), 2047U);
+    PutLibraryBesideProgram(Library::Loadable);
+    CreateDatabaseIn(kept);
+    const std::string settings = "[main]\r\nDB_path=" + kept.string() + "-and-more\r\n";
+    WriteSettings(settings);
+
+    Run();
+
+    EXPECT_EQ(database_directory_, kept.string());
+    EXPECT_EQ(events(), kNoEvents);
+    EXPECT_TRUE(database().Connected());
+    EXPECT_EQ(Settings(), settings);
+}
+
+TEST_F(StartupTest, AfterAFailedConnectionTheNextStartTakesTheDefaultAgain) {
+    PutLibraryBesideProgram(Library::Loadable);
+    CreateDatabaseIn(program_ / "DB");
+    WriteSettings("[main]\r\nDB_path={db}\r\n");
+
+    Run();
+    EXPECT_EQ(events(), kCannotConnectEvents);
+    EXPECT_EQ(Settings(), "[main]\r\nDB_path=\r\n");
+
+    Restart();
+    Run();
+    EXPECT_EQ(events(), kNoEvents);
+    EXPECT_TRUE(database().Connected());
+    EXPECT_EQ(database_directory_, program_directory_ + "DB");
+    EXPECT_EQ(Settings(), Expand("[main]\r\nDB_path={program}DB\r\n"));
+}
+
+// --- Password ------------------------------------------------------------------------------
+
+struct PasswordCase {
+    const char* name;
+    std::string settings;
+    std::string password;
+};
+
+void PrintTo(const PasswordCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Password : public StartupTest, public ::testing::WithParamInterface<PasswordCase> {};
+
+TEST_P(Password, ComesFromDBPassOrTheBuildsDefault) {
+    const PasswordCase& c = GetParam();
+    PutLibraryBesideProgram(Library::Loadable);
+    CreateDatabaseIn(database_dir_);
+    WriteSettings(c.settings);
+
+    Run();
+
+    ASSERT_TRUE(database().Connected());
+    // Compared without printing: the default is a real password.
+    EXPECT_TRUE(app::password == c.password);
+    std::vector<std::string> params = {"lc_ctype=WIN1251"};
+    if (!c.password.empty()) {
+        params.push_back("password=" + c.password);
+    }
+    params.push_back("user_name=SYSDBA");
+    EXPECT_TRUE(database().DBParams() == params);
+    EXPECT_EQ(Settings(), Expand(c.settings));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Password,
+    ::testing::Values(PasswordCase{"MissingGivesTheDefault", "[main]\r\nDB_path={db}\r\n",
+                                   VORTALON_DEFAULT_PASSWORD},
+                      PasswordCase{"EmptyGivesTheEmptyPassword",
+                                   "[main]\r\nDB_path={db}\r\nDB_pass=\r\n", ""},
+                      PasswordCase{"TrailingBlanksAreDropped",
+                                   "[main]\r\nDB_path={db}\r\nDB_pass=s3cret  \r\n", "s3cret"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// --- A settings file that cannot be written ------------------------------------------------
+
+class ReadOnlySettings : public StartupTest {
+  protected:
+    void MakeSettingsReadOnly() const {
+        fs::permissions(settings_,
+                        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    std::string WriteError() const { return "Unable to write to " + settings_.string(); }
+};
+
+TEST_F(ReadOnlySettings, DefaultDirectoryNotStoredStopsTheSequenceWithoutEndRequest) {
+    PutLibraryBesideProgram(Library::Loadable);
+    CreateDatabaseIn(program_ / "DB");
+    WriteSettings("[main]\r\nDB_pass=pw\r\n");
+    MakeSettingsReadOnly();
+
+    app_test::RunAsUnprivilegedUser([&] {
+        try {
+            Run();
+            ADD_FAILURE() << "no error raised";
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), WriteError());
+        }
+    });
+
+    EXPECT_EQ(events(), kNoEvents);
+    EXPECT_FALSE(database().Connected());
+    EXPECT_EQ(database().DBName(), "");
+    EXPECT_EQ(app::password, kPasswordNotSet);
+    EXPECT_EQ(Settings(), "[main]\r\nDB_pass=pw\r\n");
+}
+
+TEST_F(ReadOnlySettings, DBPathNotEmptiedIsReportedBeforeTheEndRequest) {
+    PutLibraryBesideProgram(Library::Unloadable);
+    WriteSettings("[main]\r\nDB_path={db}\r\n");
+    MakeSettingsReadOnly();
+
+    app_test::RunAsUnprivilegedUser([&] { Run(); });
+
+    EXPECT_EQ(events(), (std::vector<Event>{ErrorBox(kCannotConnect), ErrorReport(WriteError()),
+                                            EndRequest()}));
+    EXPECT_EQ(Settings(), Expand("[main]\r\nDB_path={db}\r\n"));
+}
+
+}  // namespace

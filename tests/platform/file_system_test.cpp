@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/file_system.h"
+#include "platform/program_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(FileExists, CountsFilesAndLinksToFilesButNotDirectories) {
+    test_support::TempDir dir;
+    std::ofstream(dir / "file") << "x";
+    fs::create_directory(dir / "folder");
+    fs::create_symlink(dir / "file", dir / "link-to-file");
+    fs::create_symlink(dir / "folder", dir / "link-to-folder");
+    fs::create_symlink(dir / "gone", dir / "dangling");
+
+    EXPECT_TRUE(platform::FileExists((dir / "file").string()));
+    EXPECT_TRUE(platform::FileExists((dir / "link-to-file").string()));
+    EXPECT_FALSE(platform::FileExists((dir / "folder").string()));
+    EXPECT_FALSE(platform::FileExists((dir / "link-to-folder").string()));
+    EXPECT_FALSE(platform::FileExists((dir / "dangling").string()));
+    EXPECT_FALSE(platform::FileExists((dir / "missing").string()));
+    EXPECT_FALSE(platform::FileExists((dir / "file" / "below-a-file").string()));
+}
+
+TEST(ProgramFileName, NamesThisRunningTestProgram) {
+    const std::string name = platform::ProgramFileName();
+    EXPECT_EQ(fs::path(name).filename(), "platform_test");
+    EXPECT_TRUE(fs::path(name).is_absolute());
+    EXPECT_TRUE(fs::equivalent(name, "/proc/self/exe"));
+}
+
+TEST(ExtractFilePath, KeepsTheDirectoryWithItsTrailingSeparator) {
+    EXPECT_EQ(platform::ExtractFilePath("/opt/vortalon/vortalon_sql"), "/opt/vortalon/");
+    EXPECT_EQ(platform::ExtractFilePath("/vortalon_sql"), "/");
+    EXPECT_EQ(platform::ExtractFilePath("/opt/vortalon/"), "/opt/vortalon/");
+    EXPECT_EQ(platform::ExtractFilePath("vortalon_sql"), "");
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/profile_file.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// --- Reading -------------------------------------------------------------------------------
+
+struct ReadCase {
+    const char* name;
+    std::optional<std::string> file;  // nullopt: no file
+    const char* section;
+    const char* key;
+    const char* default_value;
+    std::string expected;
+};
+
+void PrintTo(const ReadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProfileRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ProfileRead, FollowsTheRulesOfTheProfileFunctions) {
+    const ReadCase& c = GetParam();
+    test_support::TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    if (c.file) {
+        WriteBytes(file, *c.file);
+    }
+    const platform::ProfileFile profile(file.string());
+    EXPECT_EQ(profile.ReadString(c.section, c.key, c.default_value), c.expected);
+    if (c.file) {
+        EXPECT_EQ(ReadBytes(file), *c.file) << "reading changed the file";
+    }
+}
+
+const std::string kLongValue(3000, 'a');
+const std::string kCut(platform::ProfileFile::kMaxValueLength, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileRead,
+    ::testing::Values(
+        ReadCase{"NoFile", std::nullopt, "main", "DB_path", "dflt", "dflt"},
+        ReadCase{"EmptyFile", "", "main", "DB_path", "dflt", "dflt"},
+        ReadCase{"NoSection", "[other]\nDB_path=x\n", "main", "DB_path", "dflt", "dflt"},
+        ReadCase{"KeyBeforeAnySection", "DB_path=x\n[main]\n", "main", "DB_path", "d", "d"},
+        ReadCase{"NoKey", "[main]\nDB_pass=x\n", "main", "DB_path", "dflt", "dflt"},
+        ReadCase{"KeyWithoutEquals", "[main]\nDB_path\n", "main", "DB_path", "dflt", "dflt"},
+        ReadCase{"Present", "[main]\nDB_path=/srv/db\n", "main", "DB_path", "d", "/srv/db"},
+        ReadCase{"PresentButEmpty", "[main]\nDB_pass=\n", "main", "DB_pass", "dflt", ""},
+        ReadCase{"EmptyWithBlanks", "[main]\nDB_pass=  \t \n", "main", "DB_pass", "dflt", ""},
+        ReadCase{"NamesIgnoreCase", "[MAIN]\ndb_PATH=x\n", "Main", "DB_path", "d", "x"},
+        ReadCase{"BlanksAroundNamesAndValue", " [main] \n\t DB_path \t=  a b \t\n", "main",
+                 "DB_path", "d", "a b"},
+        ReadCase{"BlanksAroundAskedNames", "[main]\nDB_path=x\n", " main ", " DB_path ", "d", "x"},
+        ReadCase{"CrLfLines", "[main]\r\nDB_path=x\r\nDB_pass=y\r\n", "main", "DB_pass", "d", "y"},
+        ReadCase{"NoFinalLineEnd", "[main]\nDB_path=x", "main", "DB_path", "d", "x"},
+        ReadCase{"CtrlZIsBlank", "[main]\nDB_path=x\x1a\n", "main", "DB_path", "d", "x"},
+        ReadCase{"FirstEqualsSplits", "[main]\nDB_pass=a=b\n", "main", "DB_pass", "d", "a=b"},
+        ReadCase{"TextAfterSectionBracket", "[main] ; local\nDB_path=x\n", "main", "DB_path", "d",
+                 "x"},
+        ReadCase{"BracketWithoutClose", "[main\nDB_path=x\n", "main", "DB_path", "d", "d"},
+        ReadCase{"FirstSectionOnly", "[main]\na=1\n[other]\n[main]\nDB_path=x\n", "main", "DB_path",
+                 "d", "d"},
+        ReadCase{"FirstKeyWins", "[main]\nDB_path=x\nDB_path=y\n", "main", "DB_path", "d", "x"},
+        ReadCase{"DoubleQuotes", "[main]\nDB_pass=\" pw \"\n", "main", "DB_pass", "d", " pw "},
+        ReadCase{"SingleQuotes", "[main]\nDB_pass='pw'\n", "main", "DB_pass", "d", "pw"},
+        ReadCase{"EmptyQuotes", "[main]\nDB_pass=\"\"\n", "main", "DB_pass", "d", ""},
+        ReadCase{"UnmatchedQuotes", "[main]\nDB_pass=\"pw'\n", "main", "DB_pass", "d", "\"pw'"},
+        ReadCase{"LoneQuote", "[main]\nDB_pass=\"\n", "main", "DB_pass", "d", "\""},
+        ReadCase{"QuotesInside", "[main]\nDB_pass=a\"b\"\n", "main", "DB_pass", "d", "a\"b\""},
+        ReadCase{"SingleByteText", "[main]\nDB_path=\xc1\xc0\xc7\xc0\n", "main", "DB_path", "d",
+                 "\xc1\xc0\xc7\xc0"},
+        ReadCase{"LongValueIsCut", "[main]\nDB_path=" + kLongValue + "\n", "main", "DB_path", "d",
+                 kCut},
+        ReadCase{"ValueOfExactlyTheLimit", "[main]\nDB_path=" + kCut + "\n", "main", "DB_path", "d",
+                 kCut},
+        ReadCase{"DefaultLosesTrailingSpaces", "", "main", "DB_pass", "masterkey  ", "masterkey"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST(ProfileReadFile, ADirectoryOfThatNameGivesTheDefault) {
+    test_support::TempDir dir;
+    fs::create_directory(dir / "settings.ini");
+    const platform::ProfileFile profile((dir / "settings.ini").string());
+    EXPECT_EQ(profile.ReadString("main", "DB_path", "dflt"), "dflt");
+}
+
+// --- Writing -------------------------------------------------------------------------------
+
+struct WriteCase {
+    const char* name;
+    std::optional<std::string> before;  // nullopt: no file
+    const char* key;
+    const char* value;
+    std::string after;
+};
+
+void PrintTo(const WriteCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProfileWrite : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(ProfileWrite, ChangesOnlyTheValueItWrites) {
+    const WriteCase& c = GetParam();
+    test_support::TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    if (c.before) {
+        WriteBytes(file, *c.before);
+    }
+    const platform::ProfileFile profile(file.string());
+    ASSERT_TRUE(profile.WriteString("main", c.key, c.value));
+    EXPECT_EQ(ReadBytes(file), c.after);
+    EXPECT_EQ(profile.ReadString("main", c.key, "not written"), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileWrite,
+    ::testing::Values(
+        WriteCase{"CreatesTheFile", std::nullopt, "DB_path", "/srv/DB",
+                  "[main]\nDB_path=/srv/DB\n"},
+        WriteCase{"FillsAnEmptyFile", "", "DB_path", "/srv/DB", "[main]\nDB_path=/srv/DB\n"},
+        WriteCase{"AppendsTheSectionInTheFilesLineEnding", "[other]\r\nx=1\r\n", "DB_path", "v",
+                  "[other]\r\nx=1\r\n[main]\r\nDB_path=v\r\n"},
+        WriteCase{"EndsALastLineWithoutLineEnd", "[other]\nx=1", "DB_path", "v",
+                  "[other]\nx=1\n[main]\nDB_path=v\n"},
+        WriteCase{"ReplacesTheValueInPlace",
+                  "; settings\r\n[Main]\r\n  db_PATH = old value  \r\nDB_pass=p\r\n", "DB_path",
+                  "new", "; settings\r\n[Main]\r\n  db_PATH = new  \r\nDB_pass=p\r\n"},
+        WriteCase{"ShrinksTheFile", "[main]\nDB_path=a much longer old value\nDB_pass=p\n",
+                  "DB_path", "v", "[main]\nDB_path=v\nDB_pass=p\n"},
+        WriteCase{"KeepsAnEmptyValueAsKeyEquals", "[main]\r\nDB_path=/srv/DB\r\n", "DB_path", "",
+                  "[main]\r\nDB_path=\r\n"},
+        WriteCase{"FillsAnEmptyValue", "[main]\nDB_path=\nDB_pass=p\n", "DB_path", "/srv/DB",
+                  "[main]\nDB_path=/srv/DB\nDB_pass=p\n"},
+        WriteCase{"AddsTheKeyAfterTheSectionsLastLine",
+                  "[main]\r\nDB_pass=p\r\n\r\n[other]\r\ny=2\r\n", "DB_path", "v",
+                  "[main]\r\nDB_pass=p\r\nDB_path=v\r\n\r\n[other]\r\ny=2\r\n"},
+        WriteCase{"AddsTheKeyBelowABareSectionLine", "[main]", "DB_path", "v",
+                  "[main]\nDB_path=v\n"},
+        WriteCase{"GivesAKeyWithoutEqualsItsValue", "[main]\r\nDB_path\r\n", "DB_path", "v",
+                  "[main]\r\nDB_path=v\r\n"},
+        WriteCase{"WritesIntoTheFirstSectionOfThatName", "[main]\na=1\n[main]\nDB_path=x\n",
+                  "DB_path", "v", "[main]\na=1\nDB_path=v\n[main]\nDB_path=x\n"},
+        WriteCase{"KeepsOtherBytes", "\xc0\xc1\r\n[main]\r\nDB_path=x\r\n\xc2=\xc3", "DB_path",
+                  "\xc4", "\xc0\xc1\r\n[main]\r\nDB_path=\xc4\r\n\xc2=\xc3"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+TEST(ProfileWriteFile, IsRefusedWhereNoFileCanBeWritten) {
+    test_support::TempDir dir;
+    fs::create_directory(dir / "settings.ini");
+    EXPECT_FALSE(
+        platform::ProfileFile((dir / "settings.ini").string()).WriteString("main", "k", "v"));
+    EXPECT_FALSE(platform::ProfileFile((dir / "missing" / "settings.ini").string())
+                     .WriteString("main", "k", "v"));
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+}  // namespace
