@@ -29,6 +29,7 @@ class Application {
     // End request: queued; the message loop ends after the messages already posted and before
     // any timer tick. Returns at once.
     virtual void Terminate() = 0;
+    // True from the end request on.
     virtual bool Terminated() const = 0;
 
     // Lets every pending window message through, then returns.

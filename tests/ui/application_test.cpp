@@ -1,0 +1,244 @@
+#include "ui/desktop_application.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "modal_box_watcher.h"
+#include "ui/button.h"
+#include "ui/form.h"
+#include "ui/timer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kTitle = "Ворталон - SQL";
+
+// Posts a message behind those already waiting, as another part of the program would.
+template <typename Function>
+void Post(Function function) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), function, Qt::QueuedConnection);
+}
+
+class ApplicationTest : public testing::Test {
+  protected:
+    ApplicationTest() { application.SetTitle(kTitle); }
+
+    ui::DesktopApplication application;
+};
+
+TEST_F(ApplicationTest, DefaultErrorReportShowsTheMessageWithTheTitleAndTheErrorIcon) {
+    ui_test::ModalBoxWatcher watcher;
+    application.ShowException(std::runtime_error("Невозможно записать файл"));
+    application.ShowException(std::runtime_error("Form1.pFIBQuery13: lock conflict."));
+
+    ASSERT_EQ(watcher.Boxes().size(), 2u);
+    EXPECT_EQ(watcher.Boxes()[0].caption, kTitle);
+    EXPECT_EQ(watcher.Boxes()[0].icon, ui::MessageIcon::Error);
+    EXPECT_EQ(watcher.Boxes()[0].text, "Невозможно записать файл.");
+    EXPECT_EQ(watcher.Boxes()[0].buttonCount, 1);
+    EXPECT_EQ(watcher.Boxes()[1].text, "Form1.pFIBQuery13: lock conflict.");
+}
+
+TEST_F(ApplicationTest, MessageBoxTakesTheTitleWhenItBringsNoCaption) {
+    ui_test::ModalBoxWatcher watcher;
+    application.MessageBox("Выполнено!", "", ui::MessageIcon::None);
+    application.MessageBox("Файл настроек не найден. Приложение будет закрыто.", "Ошибка",
+                           ui::MessageIcon::Error);
+
+    ASSERT_EQ(watcher.Boxes().size(), 2u);
+    EXPECT_EQ(watcher.Boxes()[0].caption, kTitle);
+    EXPECT_EQ(watcher.Boxes()[0].text, "Выполнено!");
+    EXPECT_EQ(watcher.Boxes()[0].icon, ui::MessageIcon::None);
+    EXPECT_EQ(watcher.Boxes()[0].buttonCount, 1);
+    EXPECT_EQ(watcher.Boxes()[1].caption, "Ошибка");
+    EXPECT_EQ(watcher.Boxes()[1].icon, ui::MessageIcon::Error);
+}
+
+TEST_F(ApplicationTest, BoxesCloseAtOnceWhileTheEndRequestIsPending) {
+    ui_test::ModalBoxWatcher watcher;
+    EXPECT_FALSE(application.Terminated());
+    application.Terminate();
+    EXPECT_TRUE(application.Terminated());
+
+    application.MessageBox("Выполнено!", "", ui::MessageIcon::None);
+    application.ShowException(std::runtime_error("late error"));
+    EXPECT_TRUE(watcher.Boxes().empty());
+}
+
+TEST_F(ApplicationTest, EndRequestEndsTheLoopAfterThePostedMessagesAndBeforeAnyTick) {
+    ui::Form form(application);
+    ui::Timer timer(form);
+    int ticks = 0;
+    timer.SetInterval(1);
+    timer.SetOnTimer([&] { ++ticks; });
+    std::vector<int> delivered;
+    form.SetOnShow([&] {
+        timer.SetEnabled(true);
+        for (int message = 1; message <= 3; ++message) {
+            Post([&delivered, message] { delivered.push_back(message); });
+        }
+        std::this_thread::sleep_for(20ms);  // the timer is overdue when the loop starts
+        application.Terminate();
+    });
+
+    application.Run(form);
+
+    EXPECT_EQ(delivered, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(ticks, 0);
+    ui_test::ProcessEventsFor(30ms);  // nor later, outside the loop
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST_F(ApplicationTest, NoTickAfterTheEndRequestWhileAHandlerLetsMessagesThrough) {
+    ui::Form form(application);
+    ui::Timer timer(form);
+    int ticks = 0;
+    timer.SetInterval(1);
+    timer.SetOnTimer([&] {
+        ++ticks;
+        if (ticks == 1) {
+            application.Terminate();
+            for (int turn = 0; turn < 10; ++turn) {
+                std::this_thread::sleep_for(3ms);
+                application.ProcessMessages();
+            }
+        }
+    });
+    form.SetOnShow([&] { timer.SetEnabled(true); });
+
+    application.Run(form);  // the quit message is retrieved inside the handler; Run still ends
+
+    EXPECT_EQ(ticks, 1);
+    EXPECT_TRUE(application.Terminated());
+}
+
+TEST_F(ApplicationTest, EndRequestBeforeTheLoopShowsTheFormAndEndsWithoutATick) {
+    ui::Form form(application);
+    ui::Timer timer(form);
+    int ticks = 0;
+    bool shown = false;
+    timer.SetInterval(1);
+    timer.SetOnTimer([&] { ++ticks; });
+    form.SetOnShow([&] {
+        shown = true;
+        timer.SetEnabled(true);
+        std::this_thread::sleep_for(10ms);
+    });
+    application.Terminate();  // as a failed start-up does while the window is created
+
+    application.Run(form);
+
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(form.Visible());
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST_F(ApplicationTest, ClosingTheFormIsTheEndRequest) {
+    ui::Form form(application);
+    ui::Timer timer(form);
+    timer.SetInterval(5);
+    timer.SetOnTimer([&] { form.Close(); });
+    form.SetOnShow([&] { timer.SetEnabled(true); });
+
+    application.Run(form);
+
+    EXPECT_TRUE(application.Terminated());
+    EXPECT_TRUE(form.Visible());  // the window stays until it is destroyed
+}
+
+TEST_F(ApplicationTest, ReportedErrorsLetTheLoopGoOn) {
+    ui_test::ModalBoxWatcher watcher;
+    ui::Form form(application);
+    ui::Timer timer(form);
+    int ticks = 0;
+    timer.SetInterval(5);
+    timer.SetOnTimer([&] {
+        ++ticks;
+        if (ticks < 3) {
+            throw std::runtime_error("tick " + std::to_string(ticks));
+        }
+        application.Terminate();
+    });
+    form.SetOnShow([&] { timer.SetEnabled(true); });
+
+    application.Run(form);
+
+    EXPECT_EQ(ticks, 3);
+    ASSERT_EQ(watcher.Boxes().size(), 2u);
+    EXPECT_EQ(watcher.Boxes()[0].text, "tick 1.");
+    EXPECT_EQ(watcher.Boxes()[1].text, "tick 2.");
+    EXPECT_EQ(watcher.Boxes()[1].caption, kTitle);
+    EXPECT_EQ(watcher.Boxes()[1].icon, ui::MessageIcon::Error);
+}
+
+// Each way the toolkit runs a handler of ours, with an error that is and one that is not a
+// std::exception: the error reaches the default error report and never Qt.
+enum class Source { OnShow, OnTimer, OnClick };
+
+struct EscapeCase {
+    Source source;
+    bool standardError;
+    friend std::ostream& operator<<(std::ostream& out, const EscapeCase& c) {
+        constexpr const char* kNames[] = {"OnShow", "OnTimer", "OnClick"};
+        return out << kNames[static_cast<int>(c.source)]
+                   << (c.standardError ? " std::exception" : " other");
+    }
+};
+
+class HandlerErrors : public ApplicationTest, public testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(HandlerErrors, NeverEscapeIntoTheToolkit) {
+    // The loop ends once the report has been answered.
+    ui_test::ModalBoxWatcher watcher(
+        [&](const ui_test::ModalBox&) { Post([&] { application.Terminate(); }); });
+    ui::Form form(application);
+    ui::Timer timer(form);
+    ui::Button button(form);
+    button.SetVisible(false);
+    const auto failing = [standard = GetParam().standardError] {
+        if (standard) {
+            throw std::runtime_error("handler failed");
+        }
+        throw 42;
+    };
+    timer.SetInterval(5);
+    switch (GetParam().source) {
+        case Source::OnShow:
+            form.SetOnShow(failing);
+            break;
+        case Source::OnTimer:
+            timer.SetOnTimer([&] {
+                timer.SetEnabled(false);
+                failing();
+            });
+            form.SetOnShow([&] { timer.SetEnabled(true); });
+            break;
+        case Source::OnClick:
+            button.SetOnClick(failing);
+            form.SetOnShow([&] { Post([&] { button.Click(); }); });
+            break;
+    }
+
+    EXPECT_NO_THROW(application.Run(form));
+
+    ASSERT_EQ(watcher.Boxes().size(), 1u);
+    EXPECT_EQ(watcher.Boxes()[0].icon, ui::MessageIcon::Error);
+    EXPECT_EQ(watcher.Boxes()[0].text,
+              GetParam().standardError ? "handler failed." : "Unknown error.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dispatches, HandlerErrors,
+    testing::Values(EscapeCase{Source::OnShow, true}, EscapeCase{Source::OnShow, false},
+                    EscapeCase{Source::OnTimer, true}, EscapeCase{Source::OnTimer, false},
+                    EscapeCase{Source::OnClick, true}, EscapeCase{Source::OnClick, false}));
+
+}  // namespace

@@ -1,0 +1,174 @@
+#include "ui/form.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QScreen>
+#include <QWidget>
+#include <cstdlib>
+
+#include "assets/pictures.h"
+#include "ui/button.h"
+#include "ui/desktop_application.h"
+#include "ui/edit.h"
+#include "ui/image.h"
+#include "ui/jpeg_decoder.h"
+#include "ui/progress_bar.h"
+#include "ui/qt/native.h"
+
+namespace {
+
+constexpr std::uint32_t kPaleBlue = 16444386;  // the toolkit's number for #E2EBFA
+
+// The main window's layout: strip over the top band, banner over it, hidden edit and button,
+// progress bar along the bottom. The client size is set last, as a window class may do.
+class FormTest : public testing::Test {
+  protected:
+    FormTest()
+        : form(application), strip(form), banner(form), edit(form), button(form), progress(form) {
+        strip.SetAlign(ui::Align::Top);
+        strip.SetBounds({0, 0, 420, 89});
+        strip.SetStretch(true);
+        strip.SetPicture(ui::DecodeJpeg(assets::StripJpeg()));
+        banner.SetAutoSize(true);
+        banner.SetPicture(ui::DecodeJpeg(assets::BannerJpeg()));
+        edit.SetBounds({152, 40, 121, 21});
+        edit.SetVisible(false);
+        button.SetBounds({8, 104, 401, 25});
+        button.SetVisible(false);
+        progress.SetAlign(ui::Align::Bottom);
+        progress.SetBounds({0, 143, 420, 17});
+        form.SetCaption("Ворталон - Trelvik_3");
+        form.SetColor(ui::Color::FromToolkit(kPaleBlue));
+        form.SetFont({"Tahoma", 8});
+        form.SetClientSize({420, 160});
+    }
+
+    QImage Rendered() { return ui::NativeWidget(form).grab().toImage(); }
+
+    ui::DesktopApplication application;
+    ui::Form form;
+    ui::Image strip;
+    ui::Image banner;
+    ui::Edit edit;
+    ui::Button button;
+    ui::ProgressBar progress;
+};
+
+TEST(Color, DecodesTheToolkitsNumberRedInTheLowByte) {
+    EXPECT_EQ(ui::Color::FromToolkit(kPaleBlue), (ui::Color{226, 235, 250}));
+    EXPECT_EQ(ui::Color::FromToolkit(0x0000FF), (ui::Color{255, 0, 0}));
+    EXPECT_EQ(ui::Color::FromToolkit(0xFF0000), (ui::Color{0, 0, 255}));
+}
+
+TEST_F(FormTest, HasAFixedDialogFrameWithTheCloseButtonOnly) {
+    const QWidget& window = ui::NativeWidget(form);
+    const Qt::WindowFlags flags = window.windowFlags();
+    EXPECT_TRUE(window.isWindow());
+    EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowSystemMenuHint));
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(window.minimumSize(), QSize(420, 160));
+    EXPECT_EQ(window.maximumSize(), QSize(420, 160));
+    EXPECT_EQ(form.ClientSize(), (ui::Size{420, 160}));
+    EXPECT_EQ(form.Caption(), "Ворталон - Trelvik_3");
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Ворталон - Trelvik_3"));
+    EXPECT_EQ(window.font().family(), "Tahoma");
+    EXPECT_EQ(window.font().pointSize(), 8);
+}
+
+TEST_F(FormTest, AlignedControlsFollowTheClientSizeSetAfterThem) {
+    EXPECT_EQ(strip.Bounds(), (ui::Rect{0, 0, 420, 89}));
+    EXPECT_EQ(banner.Bounds(), (ui::Rect{0, 0, 411, 89}));
+    EXPECT_EQ(progress.Bounds(), (ui::Rect{0, 143, 420, 17}));
+    EXPECT_EQ(edit.Bounds(), (ui::Rect{152, 40, 121, 21}));
+    EXPECT_EQ(button.Bounds(), (ui::Rect{8, 104, 401, 25}));
+    EXPECT_EQ(strip.GetAlign(), ui::Align::Top);
+
+    form.SetClientSize({500, 200});
+    EXPECT_EQ(strip.Bounds(), (ui::Rect{0, 0, 500, 89}));
+    EXPECT_EQ(progress.Bounds(), (ui::Rect{0, 183, 500, 17}));
+    EXPECT_EQ(banner.Bounds(), (ui::Rect{0, 0, 411, 89}));
+}
+
+TEST_F(FormTest, ShowRunsOnShowFirstThenCentresOnTheFirstShowingOnly) {
+    bool visibleDuringOnShow = true;
+    int showings = 0;
+    form.SetOnShow([&] {
+        visibleDuringOnShow = form.Visible();
+        ++showings;
+    });
+
+    form.Show();
+
+    EXPECT_EQ(showings, 1);
+    EXPECT_FALSE(visibleDuringOnShow);
+    EXPECT_TRUE(form.Visible());
+    QWidget& window = ui::NativeWidget(form);
+    const QRect screen = window.screen()->geometry();
+    const QSize frame = window.frameGeometry().size();
+    EXPECT_EQ(form.Position(), (ui::Point{(screen.width() - frame.width()) / 2,
+                                          (screen.height() - frame.height()) / 2}));
+
+    // Moved by the operator, hidden and shown again: it stays where it was put.
+    window.move(3, 4);
+    window.hide();
+    form.Show();
+    EXPECT_EQ(showings, 2);
+    EXPECT_EQ(form.Position(), (ui::Point{3, 4}));
+}
+
+TEST_F(FormTest, HiddenControlsStayHiddenAndVisibleOnesShow) {
+    form.Show();
+    EXPECT_FALSE(edit.Visible());
+    EXPECT_FALSE(button.Visible());
+    EXPECT_FALSE(ui::NativeWidget(edit).isVisible());
+    EXPECT_FALSE(ui::NativeWidget(button).isVisible());
+    EXPECT_TRUE(ui::NativeWidget(strip).isVisible());
+    EXPECT_TRUE(ui::NativeWidget(banner).isVisible());
+    EXPECT_TRUE(ui::NativeWidget(progress).isVisible());
+}
+
+TEST_F(FormTest, HiddenControlsKeepTheirValuesAndHandlers) {
+    edit.SetText("C:\\Program Files\\Ворталон\\DB\\");
+    EXPECT_EQ(edit.Text(), "C:\\Program Files\\Ворталон\\DB\\");
+    int clicks = 0;
+    button.SetOnClick([&] { ++clicks; });
+    button.Click();
+    EXPECT_EQ(clicks, 1);
+}
+
+void ExpectPixel(const QImage& image, int x, int y, QColor expected, int tolerance = 0) {
+    const QColor actual = image.pixelColor(x, y);
+    EXPECT_LE(std::abs(actual.red() - expected.red()), tolerance) << x << "," << y;
+    EXPECT_LE(std::abs(actual.green() - expected.green()), tolerance) << x << "," << y;
+    EXPECT_LE(std::abs(actual.blue() - expected.blue()), tolerance) << x << "," << y;
+}
+
+TEST_F(FormTest, DrawsBannerOverStripOverThePaleBlueBackground) {
+    form.Show();
+    const QImage window = Rendered();
+    ASSERT_EQ(window.size(), QSize(420, 160));
+
+    // The banner, unscaled, where it lies over the strip.
+    const ui::Picture picture = ui::DecodeJpeg(assets::BannerJpeg());
+    for (const auto& [x, y] : {std::pair{0, 0}, {44, 44}, {120, 40}, {410, 88}}) {
+        const auto pixel = picture.At(x, y);
+        ExpectPixel(window, x, y, QColor(pixel.red, pixel.green, pixel.blue));
+    }
+    // The strip, stretched, in the columns right of the banner.
+    const ui::Picture stripPicture = ui::DecodeJpeg(assets::StripJpeg());
+    for (int y : {0, 44, 88}) {
+        const auto pixel = stripPicture.At(0, y * 88 / 89);
+        ExpectPixel(window, 415, y, QColor(pixel.red, pixel.green, pixel.blue), 2);
+    }
+    // The form's own colour in the band between the pictures and the bar.
+    for (int y : {89, 110, 142}) {
+        ExpectPixel(window, 200, y, QColor(0xE2, 0xEB, 0xFA));
+    }
+}
+
+}  // namespace

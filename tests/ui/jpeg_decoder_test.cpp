@@ -1,0 +1,135 @@
+#include "ui/jpeg_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <cstdlib>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "assets/pictures.h"
+
+namespace {
+
+// The gradient that assets/draw-pictures.sh draws behind the banner and into the strip.
+constexpr ui::Picture::Pixel kGradientTop{0x3F, 0x80, 0xDA};
+constexpr ui::Picture::Pixel kGradientBottom{0x1B, 0x48, 0x94};
+
+// JPEG compression moves colours a little.
+void ExpectNear(ui::Picture::Pixel actual, ui::Picture::Pixel expected, int tolerance = 4) {
+    EXPECT_LE(std::abs(actual.red - expected.red), tolerance);
+    EXPECT_LE(std::abs(actual.green - expected.green), tolerance);
+    EXPECT_LE(std::abs(actual.blue - expected.blue), tolerance);
+}
+
+TEST(JpegDecoder, DecodesTheStripAsTheBannersGradient) {
+    const ui::Picture strip = ui::DecodeJpeg(assets::StripJpeg());
+    ASSERT_EQ(strip.width, 1);
+    ASSERT_EQ(strip.height, 88);
+    ASSERT_EQ(strip.rgb.size(), 88u * 3);
+    ExpectNear(strip.At(0, 0), kGradientTop);
+    ExpectNear(strip.At(0, 87), kGradientBottom);
+    // Darkening downwards, row by row.
+    for (int y = 1; y < strip.height; ++y) {
+        EXPECT_LE(strip.At(0, y).blue, strip.At(0, y - 1).blue + 1) << "row " << y;
+    }
+}
+
+TEST(JpegDecoder, DecodesTheBannerWhoseRightEdgeMeetsTheStrip) {
+    const ui::Picture banner = ui::DecodeJpeg(assets::BannerJpeg());
+    const ui::Picture strip = ui::DecodeJpeg(assets::StripJpeg());
+    ASSERT_EQ(banner.width, 411);
+    ASSERT_EQ(banner.height, 89);
+    ExpectNear(banner.At(410, 0), kGradientTop);
+    ExpectNear(banner.At(410, 88), kGradientBottom);
+    // The strip continues the banner to the window's right edge without a visible seam.
+    for (int y : {10, 44, 80}) {
+        ExpectNear(banner.At(410, y), strip.At(0, y * 88 / 89), 6);
+    }
+    // The product name is drawn in white on the band.
+    int whitePixels = 0;
+    for (int y = 0; y < banner.height; ++y) {
+        for (int x = 90; x < 300; ++x) {
+            const auto pixel = banner.At(x, y);
+            whitePixels += pixel.red > 240 && pixel.green > 240 && pixel.blue > 240 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(whitePixels, 500);
+}
+
+TEST(JpegDecoder, TheIconIsA32PixelSquareWithTransparentCorners) {
+    const auto png = assets::IconPng();
+    const QImage icon = QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG");
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.width(), 32);
+    EXPECT_EQ(icon.height(), 32);
+    EXPECT_TRUE(icon.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(icon.pixel(16, 16)), 255);
+}
+
+std::vector<std::uint8_t> Banner() {
+    const auto bytes = assets::BannerJpeg();
+    return {bytes.begin(), bytes.end()};
+}
+
+struct CorruptCase {
+    const char* name;
+    std::vector<std::uint8_t> data;
+    friend std::ostream& operator<<(std::ostream& out, const CorruptCase& c) {
+        return out << c.name;
+    }
+};
+
+class CorruptJpeg : public testing::TestWithParam<CorruptCase> {};
+
+TEST_P(CorruptJpeg, IsRejectedWithLibjpegsMessage) {
+    try {
+        ui::DecodeJpeg(GetParam().data);
+        FAIL() << "decoded";
+    } catch (const std::runtime_error& error) {
+        EXPECT_GT(std::string(error.what()).size(), 5u) << error.what();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Data, CorruptJpeg,
+    testing::Values(CorruptCase{"Empty", {}},
+                    CorruptCase{"NotAJpeg", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}},
+                    CorruptCase{"HeaderOnly",
+                                [] {
+                                    auto data = Banner();
+                                    data.resize(300);
+                                    return data;
+                                }()},
+                    CorruptCase{"TruncatedScan",
+                                [] {
+                                    auto data = Banner();
+                                    data.resize(data.size() / 2);
+                                    return data;
+                                }()},
+                    CorruptCase{"DamagedScan",
+                                [] {
+                                    auto data = Banner();
+                                    // Overwrite a stretch of entropy-coded data in the middle.
+                                    for (std::size_t i = data.size() / 2; i < data.size() / 2 + 64;
+                                         ++i) {
+                                        data[i] = 0xFF;
+                                    }
+                                    return data;
+                                }()}),
+    [](const testing::TestParamInfo<CorruptCase>& param) { return param.param.name; });
+
+TEST(JpegDecoder, CarriesLibjpegsOwnText) {
+    const std::vector<std::uint8_t> gif{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0};
+    try {
+        ui::DecodeJpeg(gif);
+        FAIL() << "decoded";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Not a JPEG file: starts with 0x47 0x49");
+    }
+}
+
+}  // namespace

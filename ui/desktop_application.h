@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ui/application.h"
+
+namespace ui {
+
+class Form;
+
+// The application object of a desktop program: the window system's connection, the message
+// loop, the end request and the message boxes. One per process at a time. It reads no
+// command-line arguments; when the toolkit is already set up (as in tests) it uses that one.
+// The application icon is the product icon.
+//
+// Use:
+//   DesktopApplication application;
+//   application.SetTitle("...");
+//   MainWindow window{application};   // a Form; its creation may already make the end request
+//   application.Run(window);
+class DesktopApplication final : public Application {
+  public:
+    DesktopApplication();
+    ~DesktopApplication() override;
+    DesktopApplication(const DesktopApplication&) = delete;
+    DesktopApplication& operator=(const DesktopApplication&) = delete;
+
+    std::string Title() const override;
+    void SetTitle(std::string_view title) override;
+    void MessageBox(std::string_view text, std::string_view caption, MessageIcon icon) override;
+    void ShowException(const std::exception& error) override;
+    void Terminate() override;
+    bool Terminated() const override;
+    void ProcessMessages() override;
+
+    // The message loop: shows the main form, then dispatches messages until it retrieves the
+    // end request (at once when that was made and retrieved before). Errors that handlers raise
+    // go to the default error report and the loop goes on.
+    void Run(Form& mainForm);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ui

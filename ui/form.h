@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ui/application.h"
+#include "ui/geometry.h"
+
+namespace ui {
+
+class NativeControl;
+class NativeTimer;
+
+// A top-level window with a fixed dialog frame (caption bar with the system menu and the close
+// button only; no minimise or maximise button; not resizable by the operator).
+//
+// Use: derive the window class from Form (or hold one), create its controls with the form as
+// owner in the order they are drawn (later controls are drawn over earlier ones), set the
+// caption, client size, colour and font, and assign OnShow. DesktopApplication::Run shows it.
+// Closing the window (close button, system menu, Alt+F4 or Close()) makes the application's end
+// request and leaves the window on screen until the message loop has ended.
+class Form {
+  public:
+    explicit Form(Application& application);
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    Application& GetApplication() const;
+
+    // The form's name (as "Form1"), by which tools and tests find its window.
+    void SetName(std::string_view name);
+
+    void SetCaption(std::string_view caption);
+    std::string Caption() const;
+
+    // The client area; the frame is added around it. Aligned controls follow.
+    void SetClientSize(Size size);
+    Size ClientSize() const;
+
+    void SetColor(Color color);
+    Color GetColor() const;
+
+    void SetFont(const Font& font);
+
+    // Runs OnShow, centres the window on its screen the first time, then makes it visible.
+    void Show();
+    bool Visible() const;
+
+    // Top-left corner of the window, frame included, in screen pixels.
+    Point Position() const;
+
+    // Asks the window to close, as the close button does.
+    void Close();
+
+    // Runs while the window is about to be shown, before it becomes visible. Errors go to the
+    // default error report.
+    void SetOnShow(std::function<void()> handler);
+
+  private:
+    friend class NativeControl;
+    friend class NativeTimer;
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ui

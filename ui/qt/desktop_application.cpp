@@ -1,0 +1,159 @@
+#include "ui/desktop_application.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QIcon>
+#include <QImage>
+#include <QMessageBox>
+#include <QObject>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <functional>
+
+#include "assets/pictures.h"
+#include "ui/error_text.h"
+#include "ui/form.h"
+#include "ui/qt/centring.h"
+#include "ui/qt/text.h"
+
+namespace ui {
+
+namespace {
+
+QEvent::Type QuitEventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+// Receives the end request's quit message, posted behind every message already waiting.
+class QuitReceiver final : public QObject {
+  public:
+    explicit QuitReceiver(std::function<void()> onQuit) : onQuit_(std::move(onQuit)) {}
+
+  protected:
+    void customEvent(QEvent* event) override {
+        if (event->type() == QuitEventType()) {
+            onQuit_();
+        }
+    }
+
+  private:
+    std::function<void()> onQuit_;
+};
+
+// A box that belongs to no window, centred on the screen as the system's own boxes are, with a
+// plain OK button.
+class CentredMessageBox final : public QMessageBox {
+  public:
+    CentredMessageBox(Icon icon, const QString& caption, const QString& text)
+        : QMessageBox(icon, caption, text, QMessageBox::Ok) {
+        button(QMessageBox::Ok)->setIcon(QIcon());
+    }
+
+  protected:
+    // The box has its final size only here, before it reaches the screen.
+    void showEvent(QShowEvent* event) override {
+        QMessageBox::showEvent(event);
+        move(CentredOn(screen()->geometry(), frameGeometry().size()));
+    }
+};
+
+QIcon ProductIcon() {
+    const auto png = assets::IconPng();
+    return QIcon(
+        QPixmap::fromImage(QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG")));
+}
+
+}  // namespace
+
+struct DesktopApplication::Impl {
+    Impl()
+        : toolkit(QApplication::instance() == nullptr ? std::make_unique<QApplication>(argc, argv)
+                                                      : nullptr),
+          quitReceiver([this] { RetrieveQuit(); }) {}
+
+    void RetrieveQuit() {
+        quitRetrieved = true;
+        if (loop != nullptr) {
+            loop->exit();
+        }
+    }
+
+    // Qt wants a command line; the program reads none, so it gets only a program name.
+    int argc = 1;
+    char programName[13] = "vortalon-sql";
+    char* argv[2] = {programName, nullptr};
+    std::unique_ptr<QApplication> toolkit;  // only when no one else set Qt up
+
+    std::string title;
+    bool endRequested = false;
+    bool quitRetrieved = false;
+    QEventLoop* loop = nullptr;
+    QuitReceiver quitReceiver;
+};
+
+DesktopApplication::DesktopApplication() : impl_(std::make_unique<Impl>()) {
+    QApplication::setWindowIcon(ProductIcon());
+}
+
+DesktopApplication::~DesktopApplication() = default;
+
+std::string DesktopApplication::Title() const {
+    return impl_->title;
+}
+
+void DesktopApplication::SetTitle(std::string_view title) {
+    impl_->title = title;
+}
+
+void DesktopApplication::MessageBox(std::string_view text, std::string_view caption,
+                                    MessageIcon icon) {
+    if (impl_->endRequested) {
+        // The end request closes every box at once; the operator is not kept waiting.
+        return;
+    }
+    CentredMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                          ToQString(caption.empty() ? std::string_view(impl_->title) : caption),
+                          ToQString(text));
+    box.exec();
+}
+
+void DesktopApplication::ShowException(const std::exception& error) {
+    MessageBox(WithFullStop(error.what()), impl_->title, MessageIcon::Error);
+}
+
+void DesktopApplication::Terminate() {
+    if (impl_->endRequested) {
+        return;
+    }
+    impl_->endRequested = true;
+    QCoreApplication::postEvent(&impl_->quitReceiver, new QEvent(QuitEventType()));
+}
+
+bool DesktopApplication::Terminated() const {
+    return impl_->endRequested;
+}
+
+void DesktopApplication::ProcessMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void DesktopApplication::Run(Form& mainForm) {
+    mainForm.Show();
+    if (impl_->quitRetrieved) {
+        return;
+    }
+    QEventLoop loop;
+    impl_->loop = &loop;
+    // Clears the pointer however exec ends, so a late quit message never reaches a dead loop.
+    struct LoopScope {
+        Impl& impl;
+        ~LoopScope() { impl.loop = nullptr; }
+    } scope{*impl_};
+    loop.exec();
+}
+
+}  // namespace ui

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace ui {
+
+class Form;
+class NativeTimer;  // defined by the backend
+
+// A repeating timer of a form, disabled when created, interval 1000 ms. It is armed while it is
+// enabled, has an interval above 0 and a tick handler; changing any of the three re-arms it
+// from that moment. A tick is a low-priority message: it is delivered only when no other
+// message waits, never after the application's end request, and at most one waits at a time.
+// Errors of the handler go to the default error report.
+//
+// Use: `Timer start{form}; start.SetOnTimer([this] { start.SetEnabled(false); ... });`
+// and `start.SetEnabled(true)` to arm it.
+class Timer {
+  public:
+    explicit Timer(Form& owner);
+    ~Timer();
+    Timer(const Timer&) = delete;
+    Timer& operator=(const Timer&) = delete;
+
+    void SetEnabled(bool enabled);
+    bool Enabled() const;
+
+    void SetInterval(int milliseconds);
+    int Interval() const;
+
+    void SetOnTimer(std::function<void()> handler);
+
+  private:
+    std::unique_ptr<NativeTimer> native_;
+};
+
+}  // namespace ui
