@@ -1,0 +1,53 @@
+#pragma once
+
+// The program's one window, Form1: the product banner over a pale-blue band and a progress bar
+// along the bottom edge. Creating it runs the start-up sequence; showing it arms the start timer,
+// whose first tick runs the key table fill pass once.
+
+#include <string>
+
+#include "db/database.h"
+#include "platform/registry.h"
+#include "ui/application.h"
+#include "ui/button.h"
+#include "ui/edit.h"
+#include "ui/form.h"
+#include "ui/image.h"
+#include "ui/progress_bar.h"
+#include "ui/timer.h"
+
+namespace app {
+
+// The machine as the start-up sequence sees it: the running program's file (its directory holds
+// settings.ini) and the registry.
+struct Machine {
+    std::string program_file_name;
+    const platform::Registry& registry;
+};
+
+class TForm1 : public ui::Form {
+  public:
+    // Creates the components in drawing order, then runs FormCreate. An error that FormCreate
+    // does not catch goes to the default error report; the window is created all the same.
+    TForm1(ui::Application& application, Machine machine);
+    ~TForm1() override;
+
+    // The components, in creation order.
+    ui::Image Image1;     // background strip, stretched over the top band
+    ui::Image Image3;     // product banner, drawn over the strip
+    ui::Edit DBAdvEdit1;  // hidden: the database directory during start-up
+    ui::Button Button1;   // hidden: its click handler is the fill pass
+    ui::ProgressBar ProgressBar1;
+    db::Components database;  // pFIBDatabase12, pFibErrorHandler1, pFIBQuery13, ... , ds
+    ui::Timer Timer2;         // the start timer
+
+    void FormCreate();
+    void FormShow();
+    void Timer2Timer();
+    void Button1Click();
+
+  private:
+    Machine machine_;
+};
+
+}  // namespace app

@@ -1,0 +1,79 @@
+// Time of the whole fill pass over fb_key tables of several sizes, with and without an index on
+// fb_key.inhex. Every row costs a transaction start, a preparation, an update and a commit; the
+// update finds its rows through inhex, so without the index each row scans the whole table and
+// the pass grows with the square of the table.
+//
+//   build/release/bench/fill_pass_bench [--benchmark_filter=...]
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <string>
+
+#include "db/database.h"
+#include "keys/fill_pass.h"
+#include "support/firebird_fixtures.h"
+#include "ui/desktop_application.h"
+#include "ui/form.h"
+#include "ui/progress_bar.h"
+
+namespace {
+
+void FillTable(const std::string& file, std::int64_t rows, bool with_index) {
+    test_support::Connection setup(file);
+    if (with_index) {
+        setup.Execute("CREATE INDEX fb_key_inhex ON fb_key (inhex)");
+    }
+    setup.Execute("EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < " +
+                  std::to_string(rows) +
+                  ") DO BEGIN INSERT INTO fb_key (uid, inhex, acky) VALUES (:i, "
+                  "lpad(:i * 7919, 14, '0'), '12-' || mod(:i, 65536)); i = i + 1; END END");
+}
+
+void BM_FillPass(benchmark::State& state) {
+    const std::int64_t rows = state.range(0);
+    const bool with_index = state.range(1) != 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        test_support::TempDir dir;
+        const std::string file = (dir / "CBASE.FDB").string();
+        test_support::CreateKeyDatabase(file);
+        FillTable(file, rows, with_index);
+        ui::DesktopApplication application;
+        ui::Form form(application);
+        ui::ProgressBar progress(form);
+        db::Components components("Form1");
+        components.pFIBDatabase12.SetLibraryName(test_support::kSystemClientLibrary);
+        components.pFIBDatabase12.SetDBName(file);
+        components.pFIBDatabase12.SetConnected(true);
+        // With the end request made, the final message closes at once.
+        application.Terminate();
+        state.ResumeTiming();
+
+        keys::RunFillPass({components.ds, components.pFIBQuery13, progress, application});
+
+        state.PauseTiming();
+        components.pFIBDatabase12.SetConnected(false);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * rows);
+    state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_FillPass)
+    ->ArgNames({"rows", "index"})
+    ->ArgsProduct({{1000, 3000, 10000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication qt(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,398 @@
+// The whole program in-process: start-up, window, start timer, fill pass and end, against real
+// embedded Firebird databases laid out as an installation has them, with the real Qt window on
+// the offscreen platform. Boxes are answered as an operator would; the window is closed through
+// Qt as its close button does.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/run_program.h"
+#include "keys/key_codes.h"
+#include "modal_box_watcher.h"
+#include "platform/registry.h"
+#include "support/firebird_fixtures.h"
+#include "support/temp_dir.h"
+#include "ui/desktop_application.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ui_test::ModalBox;
+using ui_test::ModalBoxWatcher;
+
+constexpr const char* kTitle = "Ворталон - SQL";
+constexpr const char* kDone = "Выполнено!";
+
+QWidget* MainWindow() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == "Form1" && widget->isVisible()) {
+            return widget;
+        }
+    }
+    return nullptr;
+}
+
+int ProgressProperty(const char* name) {
+    QWidget* window = MainWindow();
+    QWidget* bar = window ? window->findChild<QWidget*>("ProgressBar1") : nullptr;
+    return bar ? bar->property(name).toInt() : -1;
+}
+
+// Closes the main window, as its close button does, as soon as `when` holds. It checks from a
+// Qt timer, so it also acts inside the fill pass, which lets messages through after every row.
+class CloseWhen {
+  public:
+    explicit CloseWhen(std::function<bool()> when) : when_(std::move(when)) {
+        QObject::connect(&poller_, &QTimer::timeout, [this] {
+            QWidget* window = MainWindow();
+            if (window != nullptr && !closed_ && when_()) {
+                closed_ = true;
+                window->close();
+            }
+        });
+        poller_.start(1);
+    }
+
+  private:
+    std::function<bool()> when_;
+    bool closed_ = false;
+    QTimer poller_;
+};
+
+struct KeyRow {
+    const char* uid;  // SQL literals, NULL included
+    const char* inhex;
+    const char* acky;
+    const char* id = "NULL";
+    const char* cid = "NULL";
+};
+
+// A program directory as an installation has it: settings.ini, the client library beside the
+// program, DB/CBASE.FDB with fb_key, and no Firebird entry in the registry.
+class ProgramRun : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WriteSettings("[main]\r\n");
+        std::filesystem::create_symlink(test_support::kSystemClientLibrary,
+                                        dir_ / "libfbclient.so.2");
+        std::filesystem::create_directory(dir_ / "DB");
+        test_support::CreateKeyDatabase(DatabaseFile());
+    }
+
+    std::filesystem::path DatabaseFile() const { return dir_ / "DB" / "CBASE.FDB"; }
+
+    void WriteSettings(const std::string& text) const {
+        std::ofstream(dir_ / "settings.ini", std::ios::binary) << text;
+    }
+
+    void WriteRegistry(const std::string& values) const {
+        std::ofstream(dir_ / "registry.reg", std::ios::binary)
+            << "Windows Registry Editor Version 5.00\r\n\r\n"
+               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Firebird Project\\Firebird Server\\Instances]\r\n"
+            << values << "\r\n";
+    }
+
+    void Insert(const std::vector<KeyRow>& rows) const {
+        test_support::Connection check(DatabaseFile().string());
+        for (const KeyRow& row : rows) {
+            check.Execute(std::string("INSERT INTO fb_key (uid, id, cid, inhex, acky) VALUES (") +
+                          row.uid + ", " + row.id + ", " + row.cid + ", " + row.inhex + ", " +
+                          row.acky + ")");
+        }
+    }
+
+    // uid -> (id, cid) as text, "null" for null.
+    std::map<std::string, std::pair<std::string, std::string>> IdsByUid() const {
+        test_support::Connection check(DatabaseFile().string());
+        std::map<std::string, std::pair<std::string, std::string>> result;
+        for (const auto& row : check.Query("SELECT uid, id, cid FROM fb_key")) {
+            result[row[0].value_or("null")] = {row[1].value_or("null"), row[2].value_or("null")};
+        }
+        return result;
+    }
+
+    std::string NullIdCount() const {
+        test_support::Connection check(DatabaseFile().string());
+        return check.Scalar("SELECT count(*) FROM fb_key WHERE id IS NULL").value_or("null");
+    }
+
+    // Runs the program as main does, with a guard that ends a run that hangs.
+    int RunProgram() {
+        const auto registry = platform::MachineRegistry((dir_ / "registry.reg").string());
+        ui::DesktopApplication application;
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the run did not end in time";
+            QApplication::closeAllWindows();
+        });
+        guard.start(60s);
+        return app::RunProgram(application,
+                               app::Machine{(dir_ / "vortalon-sql").string(), *registry});
+    }
+
+    test_support::TempDir dir_;
+};
+
+std::string Id(const char* inhex) {
+    return std::to_string(HexToInt64(inhex));
+}
+std::string Cid(const char* acky) {
+    return std::to_string(AckyToInt64(acky));
+}
+
+// The window closed by the operator once the final box has been answered.
+bool AfterTheFinalBox(const ModalBoxWatcher& boxes) {
+    return !boxes.Boxes().empty() && QApplication::activeModalWidget() == nullptr;
+}
+
+TEST_F(ProgramRun, FillsEveryRowWithTheKeyCodesAndReportsDone) {
+    Insert({
+        {"1", "'00FF00AA11BB22CC'", "'12-3456'"},
+        {"2", "'0a1b   '", "'12-34   '"},  // trailing blanks never reach the conversions
+        {"3", "'FFFFFFFFFFFFFFFF'", "NULL"},
+        {"4", "'7FFFFFFFFFFFFFFF'", "''"},
+        {"5", "'1G'", "'ABC-DEF'"},
+        {"6", "'12-3456'", "'-1-1'"},
+        {"7", "'\xC0\xC1'", "'5--6'"},       // Windows-1251 bytes pass unconverted
+        {"NULL", "'NOUID'", "'$FF-$FFFF'"},  // not counted, processed all the same
+        // Outside the selection, but sharing inhex with a selected row: overwritten.
+        {"9", "'OUTSIDE'", "'300-1'"},
+        {"10", "'OUTSIDE'", "'7-7'", "5", "5"},
+        // A null inhex matches nothing and stays unfilled; its update reaches the rows whose
+        // inhex is the empty text.
+        {"11", "NULL", "'3-3'"},
+        {"12", "''", "'4-4'", "99", "99"},
+    });
+    int position_at_box = -1;
+    int max_at_box = -1;
+    ModalBoxWatcher boxes([&](const ModalBox&) {
+        position_at_box = ProgressProperty("position");
+        max_at_box = ProgressProperty("max");
+    });
+    CloseWhen close([&] { return AfterTheFinalBox(boxes); });
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    ASSERT_EQ(boxes.Boxes().size(), 1U);
+    EXPECT_EQ(boxes.Boxes()[0].text, kDone);
+    EXPECT_EQ(boxes.Boxes()[0].caption, kTitle);
+    EXPECT_EQ(boxes.Boxes()[0].icon, ui::MessageIcon::None);
+    EXPECT_EQ(boxes.Boxes()[0].buttonCount, 1);
+    // Nine rows with a null id have a uid; ten are processed, and the bar stays full.
+    EXPECT_EQ(max_at_box, 9);
+    EXPECT_EQ(position_at_box, 9);
+
+    const std::map<std::string, std::pair<std::string, std::string>> expected = {
+        {"1", {Id("00FF00AA11BB22CC"), Cid("12-3456")}},
+        {"2", {Id("0a1b"), Cid("12-34")}},
+        {"3", {"-1", "0"}},
+        {"4", {"9223372036854775807", "0"}},
+        {"5", {"15", "0"}},
+        {"6", {"18822230", "0"}},
+        {"7", {Id("\xC0\xC1"), "25769803770"}},
+        {"null", {Id("NOUID"), "16777215"}},
+        {"9", {Id("OUTSIDE"), Cid("300-1")}},
+        {"10", {Id("OUTSIDE"), Cid("300-1")}},
+        {"11", {"null", "null"}},
+        {"12", {"0", Cid("3-3")}},
+    };
+    EXPECT_EQ(IdsByUid(), expected);
+}
+
+TEST_F(ProgramRun, RowsSharingAKeyTextEndWithOneIdAndTheLastProcessedCid) {
+    Insert({{"1", "'AB'", "'1-1'"}, {"2", "'AB'", "'2-2'"}, {"3", "'CD'", "'3-3'"}});
+    ModalBoxWatcher boxes;
+    CloseWhen close([&] { return AfterTheFinalBox(boxes); });
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    const auto rows = IdsByUid();
+    EXPECT_EQ(rows.at("1").first, "171");
+    EXPECT_EQ(rows.at("2"), rows.at("1"));
+    EXPECT_TRUE(rows.at("1").second == Cid("1-1") || rows.at("1").second == Cid("2-2"));
+    EXPECT_EQ(rows.at("3"), std::make_pair(std::string("205"), Cid("3-3")));
+}
+
+TEST_F(ProgramRun, WithNothingCountedUpdatesNothingAndStillReportsDone) {
+    struct Case {
+        const char* name;
+        std::vector<KeyRow> rows;
+    };
+    const std::vector<Case> cases = {
+        {"no row lacks id", {{"1", "'AB'", "'1-1'", "7", "8"}}},
+        {"rows lacking id have no uid", {{"NULL", "'AB'", "'1-1'"}, {"NULL", "'CD'", "'2-2'"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::Connection(DatabaseFile().string()).Execute("DELETE FROM fb_key");
+        Insert(c.rows);
+        const auto before = IdsByUid();
+        ModalBoxWatcher boxes([&](const ModalBox&) {
+            EXPECT_EQ(ProgressProperty("max"), 100);  // untouched
+            EXPECT_EQ(ProgressProperty("position"), 0);
+        });
+        CloseWhen close([&] { return AfterTheFinalBox(boxes); });
+
+        EXPECT_EQ(RunProgram(), 0);
+
+        ASSERT_EQ(boxes.Boxes().size(), 1U);
+        EXPECT_EQ(boxes.Boxes()[0].text, kDone);
+        EXPECT_EQ(IdsByUid(), before);
+    }
+}
+
+TEST_F(ProgramRun, AFailingRowStopsThePassAndTheNextStartFinishesTheJob) {
+    Insert({{"1", "'01'", "'1-1'"},
+            {"2", "'02'", "'2-2'"},
+            {"3", "'03'", "'3-3'"},
+            {"4", "'04'", "'4-4'"},
+            {"5", "'05'", "'5-5'"}});
+    test_support::Connection other(DatabaseFile().string());
+    other.ExecuteHeld("UPDATE fb_key SET acky = acky WHERE uid = 3");  // holds the row's lock
+
+    // Each run has its own box watcher: a watcher left from an earlier run would answer the
+    // later run's boxes too.
+    std::vector<ModalBox> boxes_seen;
+    int position_at_error = -1;
+    {
+        QElapsedTimer since_error;
+        ModalBoxWatcher boxes([&](const ModalBox&) {
+            position_at_error = ProgressProperty("position");
+            since_error.start();
+        });
+        // The window stays open after the error, and nothing starts the pass again meanwhile.
+        CloseWhen close([&] { return AfterTheFinalBox(boxes) && since_error.elapsed() > 1500; });
+
+        EXPECT_EQ(RunProgram(), 0);
+        boxes_seen = boxes.Boxes();
+    }
+
+    ASSERT_EQ(boxes_seen.size(), 1U);
+    const ModalBox& error = boxes_seen[0];
+    EXPECT_EQ(error.caption, kTitle);
+    EXPECT_EQ(error.icon, ui::MessageIcon::Error);
+    EXPECT_EQ(error.text.rfind("Form1.pFIBQuery13:\r\n", 0), 0U) << error.text;
+    EXPECT_NE(error.text.find("update conflicts with concurrent update"), std::string::npos)
+        << error.text;
+    EXPECT_EQ(position_at_error, 2);
+    const auto after_failure = IdsByUid();
+    EXPECT_EQ(after_failure.at("1"), std::make_pair(Id("01"), Cid("1-1")));
+    EXPECT_EQ(after_failure.at("2"), std::make_pair(Id("02"), Cid("2-2")));
+    for (const char* uid : {"3", "4", "5"}) {
+        EXPECT_EQ(after_failure.at(uid).first, "null") << uid;
+    }
+
+    other.Rollback();
+    ModalBoxWatcher second;
+    CloseWhen close_second([&] { return AfterTheFinalBox(second); });
+    EXPECT_EQ(RunProgram(), 0);
+    ASSERT_EQ(second.Boxes().size(), 1U);
+    EXPECT_EQ(second.Boxes()[0].text, kDone);
+    EXPECT_EQ(NullIdCount(), "0");
+    EXPECT_EQ(IdsByUid().at("1"), after_failure.at("1"));
+}
+
+TEST_F(ProgramRun, ClosingBeforeTheFirstTickEndsWithoutAPass) {
+    Insert({{"1", "'01'", "'1-1'"}});
+    ModalBoxWatcher boxes;
+    CloseWhen close([] { return true; });
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(NullIdCount(), "1");
+}
+
+TEST_F(ProgramRun, ClosingDuringThePassLetsItFinishWithoutWaitingForTheOperator) {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 40; ++i) {
+        keys.push_back("'" + std::to_string(i) + "'");
+    }
+    std::vector<KeyRow> rows;
+    for (const std::string& key : keys) {
+        rows.push_back({"1", key.c_str(), "'1-1'"});
+    }
+    Insert(rows);
+    ModalBoxWatcher boxes;
+    CloseWhen close([] { return ProgressProperty("position") >= 1; });
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    EXPECT_TRUE(boxes.Boxes().empty());  // the final box did not wait for anyone
+    EXPECT_EQ(NullIdCount(), "0");
+}
+
+TEST_F(ProgramRun, AnticipatedStartUpFailuresEndTheProgramWithoutAPass) {
+    Insert({{"1", "'01'", "'1-1'"}});
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"no settings file", [&] { std::filesystem::remove(dir_ / "settings.ini"); },
+         "Файл настроек не найден. Приложение будет закрыто."},
+        {"no client library",
+         [&] {
+             WriteSettings("[main]\r\n");
+             std::filesystem::remove(dir_ / "libfbclient.so.2");
+         },
+         "Библиотека libfbclient.so.2 не найдена. Приложение будет закрыто."},
+        {"no database in the configured directory",
+         [&] {
+             std::filesystem::create_symlink(test_support::kSystemClientLibrary,
+                                             dir_ / "libfbclient.so.2");
+             WriteSettings("[main]\r\nDB_path=" + (dir_ / "elsewhere").string() + "\r\n");
+         },
+         "Невозможно соединиться с базой данных. Приложение будет закрыто."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.arrange();
+        ModalBoxWatcher boxes;
+        CloseWhen guard([] { return false; });
+
+        EXPECT_EQ(RunProgram(), 0);
+
+        ASSERT_EQ(boxes.Boxes().size(), 1U);
+        EXPECT_EQ(boxes.Boxes()[0].caption, "Ошибка");
+        EXPECT_EQ(boxes.Boxes()[0].icon, ui::MessageIcon::Error);
+        EXPECT_EQ(boxes.Boxes()[0].text, c.message);
+        EXPECT_EQ(NullIdCount(), "1");
+    }
+}
+
+TEST_F(ProgramRun, AnUncaughtStartUpErrorLeavesTheWindowOpenAndThePassFailsWithoutAConnection) {
+    Insert({{"1", "'01'", "'1-1'"}});
+    WriteRegistry("\"DefaultInstance\"=dword:00000001");
+    ModalBoxWatcher boxes;
+    CloseWhen close([&] { return boxes.Boxes().size() == 2 && AfterTheFinalBox(boxes); });
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    ASSERT_EQ(boxes.Boxes().size(), 2U);
+    EXPECT_EQ(boxes.Boxes()[0].caption, kTitle);
+    EXPECT_EQ(boxes.Boxes()[0].icon, ui::MessageIcon::Error);
+    EXPECT_EQ(boxes.Boxes()[0].text, "Invalid data type for 'DefaultInstance'");
+    EXPECT_EQ(boxes.Boxes()[1].caption, kTitle);
+    EXPECT_EQ(boxes.Boxes()[1].icon, ui::MessageIcon::Error);
+    EXPECT_EQ(boxes.Boxes()[1].text,
+              "Form1.pFIBDatabase12: Cannot perform operation -- DB is not open.");
+    EXPECT_EQ(NullIdCount(), "1");
+}
+
+}  // namespace
