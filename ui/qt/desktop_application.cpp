@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QIcon>
 #include <QImage>
 #include <QMessageBox>
@@ -11,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSpacerItem>
 #include <functional>
 
 #include "assets/pictures.h"
@@ -51,6 +54,21 @@ class CentredMessageBox final : public QMessageBox {
     CentredMessageBox(Icon icon, const QString& caption, const QString& text)
         : QMessageBox(icon, caption, text, QMessageBox::Ok) {
         button(QMessageBox::Ok)->setIcon(QIcon());
+        KeepCaptionVisible(caption);
+    }
+
+  private:
+    // A box with a short text would be narrower than its caption, which the title bar then cuts;
+    // like the system's boxes, it is made wide enough for the caption and the title-bar buttons.
+    void KeepCaptionVisible(const QString& caption) {
+        constexpr int kTitleBarAllowance = 110;
+        QFont title_font = font();
+        title_font.setBold(true);
+        const int width = QFontMetrics(title_font).horizontalAdvance(caption) + kTitleBarAllowance;
+        if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+            grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                          grid->rowCount(), 0, 1, grid->columnCount());
+        }
     }
 
   protected:
