@@ -46,9 +46,10 @@ std::optional<char> ItemCode(std::string_view canonical_name) {
 }  // namespace
 
 std::vector<std::string> DefaultConnectParams() {
-    // The password stored with the window is a design-time value; the start-up sequence always
-    // replaces it before connecting.
-    return {"lc_ctype=WIN1251", "password=masterkey", "user_name=SYSDBA"};
+    // The password stored with the window is a design-time value (the deployment's default); the
+    // start-up sequence always replaces it before connecting.
+    return {"lc_ctype=WIN1251", std::string("password=") + VORTALON_DEFAULT_PASSWORD,
+            "user_name=SYSDBA"};
 }
 
 void SetConnectParam(std::vector<std::string>& entries, std::string_view name,
