@@ -27,6 +27,9 @@ class SharedLibrary {
     explicit SharedLibrary(void* module) : module_(module) {}
     ~SharedLibrary() = default;
 
+    // The backend's loader call: the module handle, or nullptr when the loader refuses the file.
+    static void* OpenModule(const std::string& name);
+
     void* module_;
 };
 

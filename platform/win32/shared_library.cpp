@@ -5,23 +5,10 @@
 #endif
 #include <windows.h>
 
-#include <map>
-
 namespace platform {
 
-const SharedLibrary* SharedLibrary::Load(const std::string& name) {
-    // Never destroyed, like the libraries it lists.
-    static auto* const loaded = new std::map<std::string, const SharedLibrary*>;
-    if (const auto found = loaded->find(name); found != loaded->end()) {
-        return found->second;
-    }
-    HMODULE module = ::LoadLibraryA(name.c_str());
-    if (module == nullptr) {
-        return nullptr;
-    }
-    const auto* library = new SharedLibrary(module);
-    loaded->emplace(name, library);
-    return library;
+void* SharedLibrary::OpenModule(const std::string& name) {
+    return ::LoadLibraryA(name.c_str());
 }
 
 SharedLibrary::Procedure SharedLibrary::Find(const char* symbol) const {
