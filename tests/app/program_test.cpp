@@ -215,15 +215,28 @@ TEST_F(ProgramRun, FillsEveryRowWithTheKeyCodesAndReportsDone) {
 
 TEST_F(ProgramRun, RowsSharingAKeyTextEndWithOneIdAndTheLastProcessedCid) {
     Insert({{"1", "'AB'", "'1-1'"}, {"2", "'AB'", "'2-2'"}, {"3", "'CD'", "'3-3'"}});
-    ModalBoxWatcher boxes;
+    int position_at_box = -1;
+    int max_at_box = -1;
+    ModalBoxWatcher boxes([&](const ModalBox&) {
+        position_at_box = ProgressProperty("position");
+        max_at_box = ProgressProperty("max");
+    });
     CloseWhen close([&] { return AfterTheFinalBox(boxes); });
 
     EXPECT_EQ(RunProgram(), 0);
 
+    // Three rows were counted. The first row's committed update also fills its twin, which the
+    // read-committed cursor (one row per fetch through the embedded engine) then no longer
+    // delivers: fewer rows than counted, the bar stops short, and the pass ends as usual.
+    ASSERT_EQ(boxes.Boxes().size(), 1U);
+    EXPECT_EQ(boxes.Boxes()[0].text, kDone);
+    EXPECT_EQ(max_at_box, 3);
+    EXPECT_EQ(position_at_box, 2);
+
     const auto rows = IdsByUid();
     EXPECT_EQ(rows.at("1").first, "171");
     EXPECT_EQ(rows.at("2"), rows.at("1"));
-    EXPECT_TRUE(rows.at("1").second == Cid("1-1") || rows.at("1").second == Cid("2-2"));
+    EXPECT_EQ(rows.at("1").second, Cid("1-1"));  // the last of the group processed
     EXPECT_EQ(rows.at("3"), std::make_pair(std::string("205"), Cid("3-3")));
 }
 
