@@ -72,6 +72,11 @@ class CloseWhen {
     QTimer poller_;
 };
 
+// The window closed by the operator once the final box has been answered.
+bool AfterTheFinalBox(const ModalBoxWatcher& boxes) {
+    return !boxes.Boxes().empty() && QApplication::activeModalWidget() == nullptr;
+}
+
 struct KeyRow {
     const char* uid;  // SQL literals, NULL included
     const char* inhex;
@@ -144,6 +149,26 @@ class ProgramRun : public ::testing::Test {
                                app::Machine{(dir_ / "vortalon-sql").string(), *registry});
     }
 
+    // A run the operator sees through: the box is answered, the bar is noted as it stood when
+    // the box came up, and the window is closed once the box is gone.
+    struct CompletedRun {
+        int exit_status = -1;
+        std::vector<ModalBox> boxes;
+        int max_at_box = -1;
+        int position_at_box = -1;
+    };
+    CompletedRun RunToTheEnd() {
+        CompletedRun run;
+        ModalBoxWatcher boxes([&](const ModalBox&) {
+            run.position_at_box = ProgressProperty("position");
+            run.max_at_box = ProgressProperty("max");
+        });
+        CloseWhen close([&] { return AfterTheFinalBox(boxes); });
+        run.exit_status = RunProgram();
+        run.boxes = boxes.Boxes();
+        return run;
+    }
+
     test_support::TempDir dir_;
 };
 
@@ -152,11 +177,6 @@ std::string Id(const char* inhex) {
 }
 std::string Cid(const char* acky) {
     return std::to_string(AckyToInt64(acky));
-}
-
-// The window closed by the operator once the final box has been answered.
-bool AfterTheFinalBox(const ModalBoxWatcher& boxes) {
-    return !boxes.Boxes().empty() && QApplication::activeModalWidget() == nullptr;
 }
 
 TEST_F(ProgramRun, FillsEveryRowWithTheKeyCodesAndReportsDone) {
@@ -177,24 +197,17 @@ TEST_F(ProgramRun, FillsEveryRowWithTheKeyCodesAndReportsDone) {
         {"11", "NULL", "'3-3'"},
         {"12", "''", "'4-4'", "99", "99"},
     });
-    int position_at_box = -1;
-    int max_at_box = -1;
-    ModalBoxWatcher boxes([&](const ModalBox&) {
-        position_at_box = ProgressProperty("position");
-        max_at_box = ProgressProperty("max");
-    });
-    CloseWhen close([&] { return AfterTheFinalBox(boxes); });
+    const CompletedRun run = RunToTheEnd();
 
-    EXPECT_EQ(RunProgram(), 0);
-
-    ASSERT_EQ(boxes.Boxes().size(), 1U);
-    EXPECT_EQ(boxes.Boxes()[0].text, kDone);
-    EXPECT_EQ(boxes.Boxes()[0].caption, kTitle);
-    EXPECT_EQ(boxes.Boxes()[0].icon, ui::MessageIcon::None);
-    EXPECT_EQ(boxes.Boxes()[0].buttonCount, 1);
+    EXPECT_EQ(run.exit_status, 0);
+    ASSERT_EQ(run.boxes.size(), 1U);
+    EXPECT_EQ(run.boxes[0].text, kDone);
+    EXPECT_EQ(run.boxes[0].caption, kTitle);
+    EXPECT_EQ(run.boxes[0].icon, ui::MessageIcon::None);
+    EXPECT_EQ(run.boxes[0].buttonCount, 1);
     // Nine rows with a null id have a uid; ten are processed, and the bar stays full.
-    EXPECT_EQ(max_at_box, 9);
-    EXPECT_EQ(position_at_box, 9);
+    EXPECT_EQ(run.max_at_box, 9);
+    EXPECT_EQ(run.position_at_box, 9);
 
     const std::map<std::string, std::pair<std::string, std::string>> expected = {
         {"1", {Id("00FF00AA11BB22CC"), Cid("12-3456")}},
@@ -215,23 +228,17 @@ TEST_F(ProgramRun, FillsEveryRowWithTheKeyCodesAndReportsDone) {
 
 TEST_F(ProgramRun, RowsSharingAKeyTextEndWithOneIdAndTheLastProcessedCid) {
     Insert({{"1", "'AB'", "'1-1'"}, {"2", "'AB'", "'2-2'"}, {"3", "'CD'", "'3-3'"}});
-    int position_at_box = -1;
-    int max_at_box = -1;
-    ModalBoxWatcher boxes([&](const ModalBox&) {
-        position_at_box = ProgressProperty("position");
-        max_at_box = ProgressProperty("max");
-    });
-    CloseWhen close([&] { return AfterTheFinalBox(boxes); });
+    const CompletedRun run = RunToTheEnd();
 
-    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(run.exit_status, 0);
 
     // Three rows were counted. The first row's committed update also fills its twin, which the
     // read-committed cursor (one row per fetch through the embedded engine) then no longer
     // delivers: fewer rows than counted, the bar stops short, and the pass ends as usual.
-    ASSERT_EQ(boxes.Boxes().size(), 1U);
-    EXPECT_EQ(boxes.Boxes()[0].text, kDone);
-    EXPECT_EQ(max_at_box, 3);
-    EXPECT_EQ(position_at_box, 2);
+    ASSERT_EQ(run.boxes.size(), 1U);
+    EXPECT_EQ(run.boxes[0].text, kDone);
+    EXPECT_EQ(run.max_at_box, 3);
+    EXPECT_EQ(run.position_at_box, 2);
 
     const auto rows = IdsByUid();
     EXPECT_EQ(rows.at("1").first, "171");
@@ -254,16 +261,13 @@ TEST_F(ProgramRun, WithNothingCountedUpdatesNothingAndStillReportsDone) {
         test_support::Connection(DatabaseFile().string()).Execute("DELETE FROM fb_key");
         Insert(c.rows);
         const auto before = IdsByUid();
-        ModalBoxWatcher boxes([&](const ModalBox&) {
-            EXPECT_EQ(ProgressProperty("max"), 100);  // untouched
-            EXPECT_EQ(ProgressProperty("position"), 0);
-        });
-        CloseWhen close([&] { return AfterTheFinalBox(boxes); });
+        const CompletedRun run = RunToTheEnd();
 
-        EXPECT_EQ(RunProgram(), 0);
-
-        ASSERT_EQ(boxes.Boxes().size(), 1U);
-        EXPECT_EQ(boxes.Boxes()[0].text, kDone);
+        EXPECT_EQ(run.exit_status, 0);
+        EXPECT_EQ(run.max_at_box, 100);  // untouched
+        EXPECT_EQ(run.position_at_box, 0);
+        ASSERT_EQ(run.boxes.size(), 1U);
+        EXPECT_EQ(run.boxes[0].text, kDone);
         EXPECT_EQ(IdsByUid(), before);
     }
 }
@@ -310,11 +314,10 @@ TEST_F(ProgramRun, AFailingRowStopsThePassAndTheNextStartFinishesTheJob) {
     }
 
     other.Rollback();
-    ModalBoxWatcher second;
-    CloseWhen close_second([&] { return AfterTheFinalBox(second); });
-    EXPECT_EQ(RunProgram(), 0);
-    ASSERT_EQ(second.Boxes().size(), 1U);
-    EXPECT_EQ(second.Boxes()[0].text, kDone);
+    const CompletedRun second = RunToTheEnd();
+    EXPECT_EQ(second.exit_status, 0);
+    ASSERT_EQ(second.boxes.size(), 1U);
+    EXPECT_EQ(second.boxes[0].text, kDone);
     EXPECT_EQ(NullIdCount(), "0");
     EXPECT_EQ(IdsByUid().at("1"), after_failure.at("1"));
 }
