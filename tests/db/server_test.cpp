@@ -100,7 +100,7 @@ TEST_F(DbServer, LostConnectionMarksEveryConnectionClosed) {
         "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 5000) DO BEGIN "
         "INSERT INTO fb_key (uid, inhex, acky) VALUES (:i, 'ABCDEF0123456789', '123-456'); "
         "i = i + 1; END END");
-    db_test::LoopbackRelay relay("127.0.0.1", 3050);
+    db_test::LoopbackRelay relay(server().host, server().port);
     db::Components walker("Form1");
     Connect(walker, server().host + "/" + std::to_string(relay.port()) + ":" + file_.string(),
             server().password);
@@ -133,7 +133,7 @@ TEST_F(DbServer, LostConnectionMarksEveryConnectionClosed) {
 }
 
 TEST_F(DbServer, ExitAfterAnUnnoticedLossForgetsTheConnection) {
-    db_test::LoopbackRelay relay("127.0.0.1", 3050);
+    db_test::LoopbackRelay relay(server().host, server().port);
     db::Components components("Form1");
     Connect(components, server().host + "/" + std::to_string(relay.port()) + ":" + file_.string(),
             server().password);

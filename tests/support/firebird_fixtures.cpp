@@ -305,9 +305,9 @@ void CreateKeyDatabase(const std::filesystem::path& file, int dialect) {
 
 namespace {
 
-std::string EnvironmentOr(const char* name, const char* fallback) {
+std::string Environment(const char* name) {
     const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? value : fallback;
+    return value != nullptr ? value : "";
 }
 
 std::optional<std::string> ReadPassword(const std::string& path) {
@@ -327,12 +327,33 @@ std::optional<std::string> ReadPassword(const std::string& path) {
     return std::nullopt;
 }
 
-bool PortAnswers(const std::string& host, const char* port) {
+// "address" or "address/port", as Firebird writes a server in a database name.
+std::optional<Server> ParseHost(const std::string& text) {
+    Server server;
+    const std::size_t slash = text.rfind('/');
+    server.host = text.substr(0, slash);
+    if (slash != std::string::npos) {
+        const std::string port = text.substr(slash + 1);
+        char* end = nullptr;
+        const long number = std::strtol(port.c_str(), &end, 10);
+        if (port.empty() || *end != '\0' || number < 1 || number > 65535) {
+            return std::nullopt;
+        }
+        server.port = static_cast<int>(number);
+    }
+    if (server.host.empty()) {
+        return std::nullopt;
+    }
+    return server;
+}
+
+bool PortAnswers(const Server& server) {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), port, &hints, &found) != 0) {
+    const std::string port = std::to_string(server.port);
+    if (::getaddrinfo(server.host.c_str(), port.c_str(), &hints, &found) != 0) {
         return false;
     }
     bool answered = false;
@@ -350,20 +371,27 @@ bool PortAnswers(const std::string& host, const char* port) {
 }  // namespace
 
 std::optional<Server> FindServer(std::string& reason) {
-    Server server;
-    server.host = EnvironmentOr("VORTALON_FB_HOST", "127.0.0.1");
-    if (!PortAnswers(server.host, "3050")) {
-        reason = "no Firebird server answers on " + server.host + ":3050";
+    const std::string host = Environment("VORTALON_FB_HOST");
+    const std::string file = Environment("VORTALON_FB_PASSWORD_FILE");
+    if (host.empty() || file.empty()) {
+        reason = "VORTALON_FB_HOST and VORTALON_FB_PASSWORD_FILE name no server";
         return std::nullopt;
     }
-    const std::string file =
-        EnvironmentOr("VORTALON_FB_PASSWORD_FILE", "/etc/firebird/3.0/SYSDBA.password");
+    std::optional<Server> server = ParseHost(host);
+    if (!server) {
+        reason = "VORTALON_FB_HOST is not \"address\" or \"address/port\": " + host;
+        return std::nullopt;
+    }
+    if (!PortAnswers(*server)) {
+        reason = "no Firebird server answers on " + host;
+        return std::nullopt;
+    }
     std::optional<std::string> password = ReadPassword(file);
     if (!password) {
         reason = "no ISC_PASSWORD line readable in " + file;
         return std::nullopt;
     }
-    server.password = std::move(*password);
+    server->password = std::move(*password);
     return server;
 }
 
@@ -372,11 +400,11 @@ void ServerTest::SetUp() {
     std::optional<Server> found = FindServer(reason);
     if (!found) {
         // CI runs, and every run of scripts/test, start the server first: there it must be.
-        if (!EnvironmentOr("CI", "").empty() ||
-            !EnvironmentOr("VORTALON_FB_SERVER_REQUIRED", "").empty()) {
-            FAIL() << reason << " (scripts/firebird-server starts it)";
+        if (!Environment("CI").empty() || !Environment("VORTALON_FB_SERVER_REQUIRED").empty()) {
+            FAIL() << reason << " (scripts/firebird-server starts one)";
         }
-        GTEST_SKIP() << reason << "; start it with scripts/firebird-server";
+        GTEST_SKIP() << reason << "; start one with scripts/firebird-server start and export "
+                     << "what scripts/firebird-server env prints";
     }
     server_ = std::move(*found);
 }

@@ -1,5 +1,5 @@
 // Real Firebird fixtures for tests: databases in temporary folders, direct checks through the
-// system client library, and access to the local Firebird server.
+// system client library, and access to a Firebird server.
 //
 //   test_support::TempDir dir;
 //   const auto file = dir / "CBASE.FDB";
@@ -10,9 +10,9 @@
 //   database.SetLibraryName(test_support::kSystemClientLibrary);
 //
 // Server mode: derive the fixture from test_support::ServerTest. Its SetUp skips the test when
-// no server answers, and fails it instead when CI or VORTALON_FB_SERVER_REQUIRED (set by
-// scripts/test) is set; server().DatabaseName(file) is "127.0.0.1:<file>" and server().password
-// the SYSDBA password, e.g.
+// no server is named or none answers, and fails it instead when CI or
+// VORTALON_FB_SERVER_REQUIRED (set by scripts/test) is set; server().DatabaseName(file) is
+// "127.0.0.1/<port>:<file>" and server().password the SYSDBA password, e.g.
 //   test_support::Connection check(server().DatabaseName(file), server().password);
 #pragma once
 
@@ -28,8 +28,9 @@
 
 namespace test_support {
 
-// The client library of the Debian packages (client, embedded engine and remote access).
-inline constexpr const char* kSystemClientLibrary = "/usr/lib/x86_64-linux-gnu/libfbclient.so.2";
+// The system's Firebird client library (client, embedded engine and remote access), the file
+// that loading it by its run-time name opens; found by the build.
+inline constexpr const char* kSystemClientLibrary = VORTALON_SYSTEM_CLIENT_LIBRARY;
 
 // Creates a database file through the embedded engine with the character set WIN1251 and an
 // empty table fb_key (uid INTEGER, id and cid BIGINT, inhex VARCHAR(32), acky VARCHAR(64)).
@@ -68,17 +69,18 @@ class Connection {
 };
 
 struct Server {
-    std::string host;
+    std::string host;  // address alone, e.g. 127.0.0.1
+    int port = 3050;
     std::string password;  // of SYSDBA
     std::string DatabaseName(const std::filesystem::path& file) const {
-        return host + ":" + file.string();
+        return host + "/" + std::to_string(port) + ":" + file.string();
     }
 };
 
-// The local server when it answers on its port and its SYSDBA password can be read; otherwise
-// nullopt with the reason. Host: $VORTALON_FB_HOST or 127.0.0.1. Password: the ISC_PASSWORD line
-// of the root-only file $VORTALON_FB_PASSWORD_FILE (set by scripts/firebird-server) or, when
-// unset, Debian's /etc/firebird/3.0/SYSDBA.password.
+// The server that $VORTALON_FB_HOST names ("address" or "address/port", e.g. "127.0.0.1/3057"),
+// when it answers on its port and the ISC_PASSWORD line of the owner-only file
+// $VORTALON_FB_PASSWORD_FILE gives its SYSDBA password; otherwise nullopt with the reason.
+// scripts/firebird-server starts such a server and prints both variables.
 std::optional<Server> FindServer(std::string& reason);
 
 // Base fixture of tests that need the server.

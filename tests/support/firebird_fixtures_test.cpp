@@ -3,6 +3,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <optional>
+#include <string>
+
 #include "support/firebird_fixtures.h"
 
 namespace {
@@ -62,6 +66,41 @@ TEST(SupportConnection, HeldTransactionKeepsItsRowLock) {
     first.Rollback();
     second.Execute("UPDATE fb_key SET id = 2");
     EXPECT_EQ(first.Scalar("SELECT id FROM fb_key"), "2");
+}
+
+// Sets an environment variable for one scope and puts back what was there.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        ::setenv(name, value, 1);
+    }
+    ~ScopedVariable() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(SupportFindServer, RefusesAHostWithoutAnAddressOrWithABadPort) {
+    const ScopedVariable file("VORTALON_FB_PASSWORD_FILE", "/nonexistent/SYSDBA.password");
+    for (const char* host : {"127.0.0.1/", "127.0.0.1/x", "127.0.0.1/3057x", "/3057", "127.0.0.1/0",
+                             "127.0.0.1/65536"}) {
+        const ScopedVariable named("VORTALON_FB_HOST", host);
+        std::string reason;
+        EXPECT_FALSE(test_support::FindServer(reason)) << host;
+        EXPECT_NE(reason.find("\"address/port\""), std::string::npos) << reason;
+    }
 }
 
 class SupportServer : public test_support::ServerTest {};
