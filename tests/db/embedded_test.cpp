@@ -7,12 +7,12 @@
 
 namespace {
 
-using db_test::Connect;
 using db_test::ErrorOf;
 using db_test::KeyDatabase;
 using db_test::kNotOpen;
 using db_test::OtherAttachments;
 using db_test::OtherStatements;
+using test_support::ConnectComponents;
 
 bool StartsWith(const std::string& text, const std::string& start) {
     return text.compare(0, start.size(), start) == 0;
@@ -41,7 +41,7 @@ class DbConnection : public KeyDatabase {};
 
 TEST_F(DbConnection, ConnectsOnceInDialectThree) {
     db::Components components("Form1");
-    Connect(components, Name());
+    ConnectComponents(components, Name());
     EXPECT_TRUE(components.pFIBDatabase12.Connected());
     EXPECT_EQ(components.pFIBDatabase12.SQLDialect(), 3);
     components.pFIBDatabase12.SetConnected(true);
@@ -51,7 +51,7 @@ TEST_F(DbConnection, ConnectsOnceInDialectThree) {
 TEST_F(DbConnection, FailedConnectLeavesItClosedAndCanBeRepeated) {
     db::Components components("Form1");
     const std::string missing = (dir_ / "OTHER.FDB").string();
-    const db::Error error = ErrorOf([&] { Connect(components, missing); });
+    const db::Error error = ErrorOf([&] { ConnectComponents(components, missing); });
     EXPECT_TRUE(StartsWith(error.what(), "Form1.pFIBDatabase12:\r\n")) << error.what();
     EXPECT_EQ(error.engine_code(), 335544344);  // I/O error
     EXPECT_FALSE(components.pFIBDatabase12.Connected());
@@ -89,7 +89,7 @@ class DbDialectOne : public KeyDatabase {
 TEST_F(DbDialectOne, DatabaseIsUsedInItsOwnDialect) {
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'AB')");
     db::Components components("Form1");
-    Connect(components, Name());
+    ConnectComponents(components, Name());
     EXPECT_EQ(components.pFIBDatabase12.SQLDialect(), 1);
 
     // Double quotes delimit a string only in dialect 1.
@@ -109,7 +109,7 @@ TEST_F(DbDialectOne, DatabaseIsUsedInItsOwnDialect) {
 
 class DbCursor : public KeyDatabase {
   protected:
-    DbCursor() { Connect(components_, Name()); }
+    DbCursor() { ConnectComponents(components_, Name()); }
     db::Components components_{"Form1"};
     db::DataSet& ds_ = components_.ds;
 };
@@ -198,7 +198,7 @@ TEST_F(DbCursor, ReadTransactionStaysActiveAndIsRolledBackAtExit) {
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'AB')");
     {
         db::Components components("Form1");
-        Connect(components, Name());
+        ConnectComponents(components, Name());
         // A selection that writes, so that a commit at exit would show.
         components.ds.SetSelectSQL(
             "EXECUTE BLOCK RETURNS (n INTEGER) AS BEGIN "
@@ -216,7 +216,7 @@ TEST_F(DbCursor, ReadTransactionStaysActiveAndIsRolledBackAtExit) {
 
 class DbStatement : public KeyDatabase {
   protected:
-    DbStatement() { Connect(components_, Name()); }
+    DbStatement() { ConnectComponents(components_, Name()); }
     db::Components components_{"Form1"};
     db::Query& query_ = components_.pFIBQuery13;
 };
@@ -345,8 +345,8 @@ TEST_F(DbExit, ProgramExitRollsBackAndDetachesEveryConnection) {
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'AB')");
     db::Components first("Form1");
     db::Components second("Form2");
-    Connect(first, Name());
-    Connect(second, Name());
+    ConnectComponents(first, Name());
+    ConnectComponents(second, Name());
     first.ds.SetSelectSQL(
         "EXECUTE BLOCK RETURNS (n INTEGER) AS BEGIN UPDATE fb_key SET id = 1; n = 1; SUSPEND; END");
     first.ds.Open();

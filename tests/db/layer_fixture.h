@@ -9,19 +9,9 @@
 
 #include "db/database.h"
 #include "support/firebird_fixtures.h"
+#include "support/layer_connection.h"
 
 namespace db_test {
-
-// Points the connection at `database` the way the start-up sequence does, and connects.
-inline void Connect(db::Components& components, const std::string& database,
-                    const std::string& password = "masterkey") {
-    db::Database& connection = components.pFIBDatabase12;
-    connection.SetLibraryName(test_support::kSystemClientLibrary);
-    connection.SetDBName(database);
-    connection.SetUserName("SYSDBA");
-    connection.SetPassword(password);
-    connection.SetConnected(true);
-}
 
 inline const std::string kNotOpen =
     "Form1.pFIBDatabase12: Cannot perform operation -- DB is not open.";

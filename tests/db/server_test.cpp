@@ -7,10 +7,10 @@
 
 namespace {
 
-using db_test::Connect;
 using db_test::ErrorOf;
 using db_test::kNotOpen;
 using db_test::OtherAttachments;
+using test_support::ConnectComponents;
 
 bool StartsWith(const std::string& text, const std::string& start) {
     return text.compare(0, start.size(), start) == 0;
@@ -43,7 +43,7 @@ class DbServer : public test_support::ServerTest {
 TEST_F(DbServer, WrongOrEmptyPasswordIsRefused) {
     for (const std::string password : {"wrong", ""}) {
         db::Components components("Form1");
-        const db::Error error = ErrorOf([&] { Connect(components, remote_, password); });
+        const db::Error error = ErrorOf([&] { ConnectComponents(components, remote_, password); });
         EXPECT_TRUE(StartsWith(error.what(), "Form1.pFIBDatabase12:\r\n")) << error.what();
         EXPECT_EQ(error.engine_code(), 335544472) << error.what();  // login refused
         EXPECT_FALSE(components.pFIBDatabase12.Connected());
@@ -52,7 +52,7 @@ TEST_F(DbServer, WrongOrEmptyPasswordIsRefused) {
 
 TEST_F(DbServer, PasswordIsSentWithoutItsTrailingBlanks) {
     db::Components components("Form1");
-    Connect(components, remote_, server().password + "  \t ");
+    ConnectComponents(components, remote_, server().password + "  \t ");
     EXPECT_TRUE(components.pFIBDatabase12.Connected());
 }
 
@@ -61,7 +61,7 @@ TEST_F(DbServer, LockedRowFailsAtOnceAndTheWriteTransactionStaysActive) {
     Check().ExecuteHeld("UPDATE fb_key SET acky = 'held'");
     {
         db::Components components("Form1");
-        Connect(components, remote_, server().password);
+        ConnectComponents(components, remote_, server().password);
         db::Query& query = components.pFIBQuery13;
         query.SetSQL("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex");
         query.ParamByName("id").SetAsInt64(171);
@@ -84,7 +84,7 @@ TEST_F(DbServer, ExecutionAfterALockConflictCommitsInTheSameTransaction) {
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'AB')");
     Check().ExecuteHeld("UPDATE fb_key SET acky = 'held'");
     db::Components components("Form1");
-    Connect(components, remote_, server().password);
+    ConnectComponents(components, remote_, server().password);
     db::Query& query = components.pFIBQuery13;
     query.SetSQL("UPDATE fb_key SET id=:id");
     query.ParamByName("id").SetAsInt64(5);
@@ -102,10 +102,11 @@ TEST_F(DbServer, LostConnectionMarksEveryConnectionClosed) {
         "i = i + 1; END END");
     db_test::LoopbackRelay relay("127.0.0.1", 3050);
     db::Components walker("Form1");
-    Connect(walker, server().host + "/" + std::to_string(relay.port()) + ":" + file_.string(),
-            server().password);
+    ConnectComponents(walker,
+                      server().host + "/" + std::to_string(relay.port()) + ":" + file_.string(),
+                      server().password);
     db::Components other("Other");
-    Connect(other, remote_, server().password);
+    ConnectComponents(other, remote_, server().password);
 
     walker.ds.SetSelectSQL("SELECT inhex,acky FROM fb_key WHERE id is null");
     walker.ds.Open();
@@ -135,8 +136,9 @@ TEST_F(DbServer, LostConnectionMarksEveryConnectionClosed) {
 TEST_F(DbServer, ExitAfterAnUnnoticedLossForgetsTheConnection) {
     db_test::LoopbackRelay relay("127.0.0.1", 3050);
     db::Components components("Form1");
-    Connect(components, server().host + "/" + std::to_string(relay.port()) + ":" + file_.string(),
-            server().password);
+    ConnectComponents(components,
+                      server().host + "/" + std::to_string(relay.port()) + ":" + file_.string(),
+                      server().password);
     components.ds.SetSelectSQL("SELECT uid FROM fb_key");
     components.ds.Open();
     relay.Cut();
