@@ -149,21 +149,20 @@ TEST_F(DbCursor, WalksTheRowsAndKeepsTheLastOneCurrent) {
 TEST_F(DbCursor, ColumnsReadAsTextAndAsIntegers) {
     Check().Execute(
         "CREATE TABLE kinds (n INTEGER, c CHAR(8), v VARCHAR(8), o CHAR(4) CHARACTER SET OCTETS, "
-        "b BIGINT, m NUMERIC(9,2), d DOUBLE PRECISION)");
-    Check().Execute(
-        "INSERT INTO kinds VALUES (1, 'ab', 'ab   ', x'41420043', 5000000000, 123.45, 2.5)");
-    Check().Execute("INSERT INTO kinds VALUES (2, '   ', '  ', NULL, -5000000000, -0.05, -1e20)");
-    Check().Execute("INSERT INTO kinds VALUES (3, NULL, ' x ', x'00414243', NULL, NULL, NULL)");
-    ds_.SetSelectSQL("SELECT c, v, o, b, m, d FROM kinds ORDER BY n");
+        "b BIGINT)");
+    Check().Execute("INSERT INTO kinds VALUES (1, 'ab', 'ab   ', x'41420043', 5000000000)");
+    Check().Execute("INSERT INTO kinds VALUES (2, '   ', '  ', NULL, -5000000000)");
+    Check().Execute("INSERT INTO kinds VALUES (3, NULL, ' x ', x'00414243', NULL)");
+    ds_.SetSelectSQL("SELECT c, v, o, b, n FROM kinds ORDER BY n");
     ds_.Open();
     struct Row {
-        std::string c, v, o, b, m, d;
-        std::int32_t b_int, m_int;
+        std::string c, v, o, b, n;
+        std::int32_t b_int, n_int;
     };
     const Row expected[] = {
-        {"ab", "ab", "AB", "5000000000", "123.45", "2.5", 705032704, 123},
-        {"", "", "", "-5000000000", "-0.05", "-1e+20", -705032704, 0},
-        {"", " x", "", "", "", "", 0, 0},
+        {"ab", "ab", "AB", "5000000000", "1", 705032704, 1},
+        {"", "", "", "-5000000000", "2", -705032704, 2},
+        {"", " x", "", "", "3", 0, 3},
     };
     for (const Row& row : expected) {
         ASSERT_FALSE(ds_.Eof());
@@ -171,14 +170,29 @@ TEST_F(DbCursor, ColumnsReadAsTextAndAsIntegers) {
         EXPECT_EQ(ds_.Fields(1).AsString(), row.v);
         EXPECT_EQ(ds_.Fields(2).AsString(), row.o);
         EXPECT_EQ(ds_.Fields(3).AsString(), row.b);
-        EXPECT_EQ(ds_.Fields(4).AsString(), row.m);
-        EXPECT_EQ(ds_.Fields(5).AsString(), row.d);
+        EXPECT_EQ(ds_.Fields(4).AsString(), row.n);
         EXPECT_EQ(ds_.Fields(3).AsInteger(), row.b_int);
-        EXPECT_EQ(ds_.Fields(4).AsInteger(), row.m_int);
+        EXPECT_EQ(ds_.Fields(4).AsInteger(), row.n_int);
         ds_.Next();
     }
     EXPECT_TRUE(ds_.Eof());
-    EXPECT_THROW(ds_.Fields(6), db::Error);
+    EXPECT_THROW(ds_.Fields(5), db::Error);
+}
+
+TEST_F(DbCursor, OtherColumnsAreRefusedRatherThanMisread) {
+    ds_.SetSelectSQL(
+        "SELECT CAST(1.25 AS NUMERIC(9,2)), CAST(2.5 AS DOUBLE PRECISION), CAST(3 AS SMALLINT), "
+        "'4' FROM rdb$database");
+    ds_.Open();
+    for (int column = 0; column < 3; ++column) {
+        const std::string name = "Form1.ds: column " + std::to_string(column);
+        EXPECT_EQ(std::string(ErrorOf([&] { ds_.Fields(column).AsString(); }).what()),
+                  name + " cannot be read as text");
+        EXPECT_EQ(std::string(ErrorOf([&] { ds_.Fields(column).AsInteger(); }).what()),
+                  name + " cannot be read as an integer");
+    }
+    EXPECT_EQ(std::string(ErrorOf([&] { ds_.Fields(3).AsInteger(); }).what()),
+              "Form1.ds: column 3 cannot be read as an integer");
 }
 
 TEST_F(DbCursor, SelectTextChangesOnlyWhileClosedAndReleasesTheStatement) {
@@ -335,35 +349,32 @@ TEST_F(DbStatement, ServerErrorsNameTheSenderThenTheSqlAndEngineMessages) {
         << text;
     EXPECT_EQ(text.substr(text.size() - 3), ".\r\n");
     EXPECT_FALSE(components_.ds.Active());
+
 }
 
 // --- program exit ---
 
 class DbExit : public KeyDatabase {};
 
-TEST_F(DbExit, ProgramExitRollsBackAndDetachesEveryConnection) {
+TEST_F(DbExit, ClosingRollsBackReleasesAndDetaches) {
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'AB')");
-    db::Components first("Form1");
-    db::Components second("Form2");
-    ConnectComponents(first, Name());
-    ConnectComponents(second, Name());
-    first.ds.SetSelectSQL(
+    db::Components components("Form1");
+    ConnectComponents(components, Name());
+    components.ds.SetSelectSQL(
         "EXECUTE BLOCK RETURNS (n INTEGER) AS BEGIN UPDATE fb_key SET id = 1; n = 1; SUSPEND; END");
-    first.ds.Open();
-    second.pFIBTransaction2.StartTransaction();
-    second.ds.SetSelectSQL("SELECT uid FROM fb_key");
-    second.ds.Open();
-    EXPECT_EQ(OtherAttachments(Check()), "2");
+    components.ds.Open();
+    components.pFIBTransaction2.StartTransaction();
+    EXPECT_EQ(OtherAttachments(Check()), "1");
+    EXPECT_EQ(OtherStatements(Check()), "1");
 
-    db::CloseAllConnections();
-    EXPECT_FALSE(first.pFIBDatabase12.Connected());
-    EXPECT_FALSE(second.pFIBDatabase12.Connected());
-    EXPECT_FALSE(first.pFIBTransaction1.Active());
-    EXPECT_FALSE(second.pFIBTransaction2.Active());
+    components.pFIBDatabase12.SetConnected(false);
+    EXPECT_FALSE(components.pFIBDatabase12.Connected());
+    EXPECT_FALSE(components.pFIBTransaction1.Active());
+    EXPECT_FALSE(components.pFIBTransaction2.Active());
     EXPECT_EQ(OtherAttachments(Check()), "0");
     EXPECT_EQ(Check().Scalar("SELECT id FROM fb_key"), std::nullopt);
-    db::CloseAllConnections();
-    EXPECT_EQ(std::string(ErrorOf([&] { first.ds.Next(); }).what()), kNotOpen);
+    components.pFIBDatabase12.SetConnected(false);
+    EXPECT_EQ(std::string(ErrorOf([&] { components.ds.Next(); }).what()), kNotOpen);
 }
 
 }  // namespace

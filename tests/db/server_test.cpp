@@ -95,7 +95,7 @@ TEST_F(DbServer, ExecutionAfterALockConflictCommitsInTheSameTransaction) {
     EXPECT_EQ(Check().Scalar("SELECT id FROM fb_key"), "5");
 }
 
-TEST_F(DbServer, LostConnectionMarksEveryConnectionClosed) {
+TEST_F(DbServer, LostConnectionMarksTheConnectionClosed) {
     Check().Execute(
         "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 5000) DO BEGIN "
         "INSERT INTO fb_key (uid, inhex, acky) VALUES (:i, 'ABCDEF0123456789', '123-456'); "
@@ -105,9 +105,8 @@ TEST_F(DbServer, LostConnectionMarksEveryConnectionClosed) {
     ConnectComponents(walker,
                       server().host + "/" + std::to_string(relay.port()) + ":" + file_.string(),
                       server().password);
-    db::Components other("Other");
-    ConnectComponents(other, remote_, server().password);
 
+    walker.pFIBTransaction2.StartTransaction();
     walker.ds.SetSelectSQL("SELECT inhex,acky FROM fb_key WHERE id is null");
     walker.ds.Open();
     walker.ds.Next();
@@ -125,8 +124,8 @@ TEST_F(DbServer, LostConnectionMarksEveryConnectionClosed) {
         << error.engine_code();
 
     EXPECT_FALSE(walker.pFIBDatabase12.Connected());
-    EXPECT_FALSE(other.pFIBDatabase12.Connected());
     EXPECT_FALSE(walker.pFIBTransaction1.Active());
+    EXPECT_FALSE(walker.pFIBTransaction2.Active());
     EXPECT_EQ(std::string(ErrorOf([&] { walker.ds.Next(); }).what()), kNotOpen);
     walker.pFIBQuery13.SetSQL("UPDATE fb_key SET id=:id");
     EXPECT_EQ(std::string(ErrorOf([&] { walker.pFIBQuery13.ExecQuery(); }).what()), kNotOpen);
@@ -142,7 +141,7 @@ TEST_F(DbServer, ExitAfterAnUnnoticedLossForgetsTheConnection) {
     components.ds.SetSelectSQL("SELECT uid FROM fb_key");
     components.ds.Open();
     relay.Cut();
-    db::CloseAllConnections();
+    components.pFIBDatabase12.SetConnected(false);
     EXPECT_FALSE(components.pFIBDatabase12.Connected());
     EXPECT_FALSE(components.pFIBTransaction1.Active());
 }
