@@ -1,6 +1,7 @@
 // The database layer against real databases opened through the embedded engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "layer_fixture.h"
@@ -304,6 +305,36 @@ TEST_F(DbStatement, FailedExecutionKeepsTheTransactionForTheNextCommit) {
     EXPECT_EQ(Check().Scalar("SELECT uid FROM fb_key"), "5");
 }
 
+class DbCommit : public KeyDatabase {};
+
+TEST_F(DbCommit, FailedCommitKeepsTheTransactionForTheNextExecution) {
+    // The database refuses to commit a transaction that leaves an id of 13.
+    Check().Execute("CREATE EXCEPTION e_commit 'Commit refused'");
+    Check().Execute(
+        "CREATE TRIGGER t_commit ON TRANSACTION COMMIT AS BEGIN "
+        "IF (EXISTS (SELECT 1 FROM fb_key WHERE id = 13)) THEN EXCEPTION e_commit; END");
+    Check().Execute("INSERT INTO fb_key (uid) VALUES (1)");
+    db::Components components("Form1");
+    ConnectComponents(components, Name());
+    db::Query& query = components.pFIBQuery13;
+
+    query.SetSQL("UPDATE fb_key SET id=:id, cid=:cid");
+    query.ParamByName("id").SetAsInt64(13);
+    query.ParamByName("cid").SetAsInt64(7);
+    const db::Error error = ErrorOf([&] { query.ExecQuery(); });
+    EXPECT_EQ(error.sql_code(), -836);
+    EXPECT_TRUE(StartsWith(error.what(), "E_COMMIT.\r\nCommit refused.\r\n")) << error.what();
+    EXPECT_TRUE(components.pFIBTransaction2.Active());
+
+    // Its commit also commits what the refused one left: cid.
+    query.SetSQL("UPDATE fb_key SET id=:id");
+    query.ParamByName("id").SetAsInt64(5);
+    query.ExecQuery();
+    EXPECT_FALSE(components.pFIBTransaction2.Active());
+    EXPECT_EQ(Check().Query("SELECT id, cid FROM fb_key"),
+              (std::vector<test_support::Row>{{"5", "7"}}));
+}
+
 TEST_F(DbStatement, EveryTextChangeReleasesThePreparedStatement) {
     const std::string text = "UPDATE fb_key SET id=:id";
     query_.SetSQL(text);
@@ -350,6 +381,15 @@ TEST_F(DbStatement, ServerErrorsNameTheSenderThenTheSqlAndEngineMessages) {
     EXPECT_EQ(text.substr(text.size() - 3), ".\r\n");
     EXPECT_FALSE(components_.ds.Active());
 
+    // The error keeps the whole status vector with its texts, whatever the client library does
+    // afterwards.
+    components_.ds.SetSelectSQL("SELECT other FROM fb_key");
+    EXPECT_THROW(components_.ds.Open(), db::Error);
+    const db_test::StatusParts parts = db_test::PartsOf(error);
+    EXPECT_EQ(parts.codes.front(), isc_dsql_error);
+    EXPECT_NE(std::find(parts.codes.begin(), parts.codes.end(), isc_dsql_field_err),
+              parts.codes.end());
+    EXPECT_EQ(parts.texts, (std::vector<std::string>{"NOSUCH"}));
 }
 
 // --- program exit ---

@@ -2,6 +2,8 @@
 // party holding locks, or a network connection that can be lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "layer_fixture.h"
 #include "loopback_relay.h"
 
@@ -70,6 +72,9 @@ TEST_F(DbServer, LockedRowFailsAtOnceAndTheWriteTransactionStaysActive) {
         const db::Error error = ErrorOf([&] { query.ExecQuery(); });
         EXPECT_TRUE(StartsWith(error.what(), "Form1.pFIBQuery13:\r\n")) << error.what();
         EXPECT_EQ(error.sql_code(), -913) << error.what();
+        const std::vector<std::intptr_t> codes = db_test::PartsOf(error).codes;
+        EXPECT_EQ(codes.front(), isc_deadlock);
+        EXPECT_NE(std::find(codes.begin(), codes.end(), isc_update_conflict), codes.end());
         EXPECT_TRUE(components.pFIBTransaction2.Active());
         EXPECT_TRUE(components.pFIBDatabase12.Connected());
     }
