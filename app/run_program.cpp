@@ -1,7 +1,5 @@
 #include "app/run_program.h"
 
-#include "db/database.h"
-
 namespace app {
 
 int RunProgram(ui::DesktopApplication& application, const Machine& machine) {
@@ -10,7 +8,7 @@ int RunProgram(ui::DesktopApplication& application, const Machine& machine) {
         TForm1 form1(application, machine);
         application.Run(form1);
         // Before the window and its components go: roll back what is still active, detach.
-        db::CloseAllConnections();
+        form1.database.pFIBDatabase12.SetConnected(false);
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 
 #include "db/database.h"
 #include "support/firebird_fixtures.h"
+#include "support/layer_connection.h"
 
 namespace {
 
@@ -20,10 +21,7 @@ void BM_UpdateOneRow(benchmark::State& state) {
         "i = i + 1; END END");
 
     db::Components components("Form1");
-    components.pFIBDatabase12.SetLibraryName(test_support::kSystemClientLibrary);
-    components.pFIBDatabase12.SetDBName(file);
-    components.pFIBDatabase12.SetPassword("masterkey");
-    components.pFIBDatabase12.SetConnected(true);
+    test_support::ConnectComponents(components, file);
     db::Query& query = components.pFIBQuery13;
 
     std::int64_t row = 0;

@@ -12,6 +12,7 @@
 #include "db/database.h"
 #include "keys/fill_pass.h"
 #include "support/firebird_fixtures.h"
+#include "support/layer_connection.h"
 #include "ui/desktop_application.h"
 #include "ui/form.h"
 #include "ui/progress_bar.h"
@@ -42,9 +43,7 @@ void BM_FillPass(benchmark::State& state) {
         ui::Form form(application);
         ui::ProgressBar progress(form);
         db::Components components("Form1");
-        components.pFIBDatabase12.SetLibraryName(test_support::kSystemClientLibrary);
-        components.pFIBDatabase12.SetDBName(file);
-        components.pFIBDatabase12.SetConnected(true);
+        test_support::ConnectComponents(components, file);
         // With the end request made, the final message closes at once.
         application.Terminate();
         state.ResumeTiming();

@@ -1,5 +1,7 @@
 #include "db/components.h"
 
+#include <string>
+
 namespace db {
 namespace {
 
@@ -13,16 +15,13 @@ std::string Owned(std::string_view owner, std::string_view name) {
 // the reference until its first execution.
 Components::Components(std::string_view owner_name)
     : pFIBDatabase12(Owned(owner_name, "pFIBDatabase12")),
-      pFibErrorHandler1(Owned(owner_name, "pFibErrorHandler1")),
+      pFibErrorHandler1(Owned(owner_name, "pFibErrorHandler1"),
+                        [this] { pFIBDatabase12.MarkClosed(); }),
       pFIBQuery13(pFIBDatabase12, pFIBTransaction2, Owned(owner_name, "pFIBQuery13")),
       pFIBTransaction1(pFIBDatabase12, Owned(owner_name, "pFIBTransaction1")),
       ds(pFIBDatabase12, pFIBTransaction1, Owned(owner_name, "ds")),
       pFIBTransaction2(pFIBDatabase12, Owned(owner_name, "pFIBTransaction2")) {
     pFIBDatabase12.SetErrorHandler(&pFibErrorHandler1);
-}
-
-Components::~Components() {
-    pFIBDatabase12.SetConnected(false);
 }
 
 }  // namespace db

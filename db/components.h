@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "db/connection.h"
@@ -12,14 +11,14 @@
 namespace db {
 
 // The six database objects of the main window, in the order the window creates them, each
-// named after its owner ("Form1.pFIBQuery13"). The connection reports its servers' errors to
-// pFibErrorHandler1; ds reads in pFIBTransaction1, pFIBQuery13 writes in pFIBTransaction2.
+// named after its owner ("Form1.pFIBQuery13"). ds reads in pFIBTransaction1, pFIBQuery13 writes
+// in pFIBTransaction2. The connection reports its server's errors to pFibErrorHandler1, which
+// marks it closed when the database goes away: it is the only connection these objects have.
+// The connection closes as at program exit when the objects go, unless it was closed before.
 class Components {
   public:
     // `owner_name`: the main window's name, e.g. "Form1"; empty for objects without an owner.
     explicit Components(std::string_view owner_name);
-    // Closes the connection as at program exit before the objects go.
-    ~Components();
     Components(const Components&) = delete;
     Components& operator=(const Components&) = delete;
 

@@ -3,14 +3,15 @@
 #include <cstring>
 #include <utility>
 
-#include "db/client_api.h"
 #include "db/connection.h"
+#include "db/detail/statement.h"
 #include "db/error.h"
-#include "db/statement.h"
 #include "db/transaction.h"
 
 namespace db {
 namespace {
+
+using Kind = detail::ColumnValue::Kind;
 
 template <typename T>
 T Read(const char* data) {
@@ -19,70 +20,71 @@ T Read(const char* data) {
     return value;
 }
 
-std::string TextValue(const char* data, std::size_t length) {
+void ReadText(const char* data, std::size_t length, detail::ColumnValue& value) {
     std::string_view text(data, length);
     text = text.substr(0, text.find('\0'));
-    const std::size_t last = text.find_last_not_of(' ');
-    return std::string(last == std::string_view::npos ? std::string_view()
-                                                      : text.substr(0, last + 1));
+    text = text.substr(0, text.find_last_not_of(' ') + 1);
+    value.kind = Kind::Text;
+    value.text.assign(text);
 }
 
-detail::ColumnValue IntegerValue(std::int64_t integer, short scale) {
-    detail::ColumnValue value;
-    value.kind = detail::ColumnValue::Kind::Integer;
-    value.integer = integer;
-    value.scale = scale;
-    return value;
-}
-
-detail::ColumnValue RealValue(double real) {
-    detail::ColumnValue value;
-    value.kind = detail::ColumnValue::Kind::Real;
-    value.real = real;
-    return value;
-}
-
-detail::ColumnValue Decode(const XSQLVAR& var) {
-    detail::ColumnValue value;
-    const int type = var.sqltype & ~1;
-    if ((var.sqltype & 1) != 0 && *var.sqlind < 0) {
-        return value;
-    }
+void Decode(const XSQLVAR& var, detail::ColumnValue& value) {
     const char* data = var.sqldata;
-    switch (type) {
-        case SQL_TEXT:
-            value.kind = detail::ColumnValue::Kind::Text;
-            value.text = TextValue(data, static_cast<std::size_t>(var.sqllen));
-            return value;
-        case SQL_VARYING:
-            value.kind = detail::ColumnValue::Kind::Text;
-            value.text = TextValue(data + 2, Read<unsigned short>(data));
-            return value;
-        case SQL_SHORT:
-            return IntegerValue(Read<short>(data), var.sqlscale);
-        case SQL_LONG:
-            return IntegerValue(Read<ISC_LONG>(data), var.sqlscale);
-        case SQL_INT64:
-            return IntegerValue(Read<ISC_INT64>(data), var.sqlscale);
-        case SQL_FLOAT:
-            return RealValue(Read<float>(data));
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
-            return RealValue(Read<double>(data));
-        default:
-            value.kind = detail::ColumnValue::Kind::Other;
-            value.sql_type = type;
-            return value;
+    if ((var.sqltype & 1) != 0 && *var.sqlind < 0) {
+        value.kind = Kind::Null;
+    } else if ((var.sqltype & ~1) == SQL_TEXT) {
+        ReadText(data, static_cast<std::size_t>(var.sqllen), value);
+    } else if ((var.sqltype & ~1) == SQL_VARYING) {
+        ReadText(data + 2, Read<unsigned short>(data), value);
+    } else if ((var.sqltype & ~1) == SQL_LONG && var.sqlscale == 0) {
+        value.kind = Kind::Integer;
+        value.integer = Read<ISC_LONG>(data);
+    } else if ((var.sqltype & ~1) == SQL_INT64 && var.sqlscale == 0) {
+        value.kind = Kind::Integer;
+        value.integer = Read<ISC_INT64>(data);
+    } else {
+        value.kind = Kind::Unreadable;
     }
 }
 
 }  // namespace
 
+std::string Field::AsString() const {
+    switch (value_.kind) {
+        case Kind::Null:
+            return {};
+        case Kind::Text:
+            return value_.text;
+        case Kind::Integer:
+            return std::to_string(value_.integer);
+        case Kind::Unreadable:
+            break;
+    }
+    RaiseUnreadable("text");
+}
+
+std::int32_t Field::AsInteger() const {
+    switch (value_.kind) {
+        case Kind::Null:
+            return 0;
+        case Kind::Integer:
+            return static_cast<std::int32_t>(value_.integer);
+        case Kind::Text:
+        case Kind::Unreadable:
+            break;
+    }
+    RaiseUnreadable("an integer");
+}
+
+void Field::RaiseUnreadable(const char* as) const {
+    throw Error(owner_ + ": column " + std::to_string(index_) + " cannot be read as " + as);
+}
+
 DataSet::DataSet(Database& database, Transaction& transaction, std::string name)
-    : database_(database),
+    : attachment_(database.Attachment()),
       transaction_(transaction),
       name_(std::move(name)),
-      statement_(std::make_unique<detail::Statement>(database, name_ + ".SelectQuery")) {}
+      statement_(std::make_unique<detail::Statement>(attachment_, name_ + ".SelectQuery")) {}
 
 DataSet::~DataSet() = default;
 
@@ -90,13 +92,13 @@ void DataSet::SetSelectSQL(std::string_view text) {
     if (open_) {
         throw Error(name_ + ": Cannot change the select text of an open data set");
     }
-    column_count_ = 0;
     select_sql_ = text;
+    row_.clear();
     statement_->Release();
 }
 
 void DataSet::Open() {
-    database_.RequireOpen();
+    attachment_.RequireOpen();
     if (open_) {
         return;
     }
@@ -104,28 +106,29 @@ void DataSet::Open() {
         transaction_.StartTransaction();
     }
     if (!statement_->Prepared()) {
-        statement_->Prepare(transaction_, select_sql_);
-        column_count_ = static_cast<int>(statement_->Columns().Count());
+        statement_->PrepareCursor(transaction_.Handle(), select_sql_);
+        row_.resize(statement_->Columns().Count());
     }
-    statement_->Execute(transaction_);
+    statement_->Execute(transaction_.Handle());
     open_ = true;
     eof_ = false;
-    row_.clear();
+    for (detail::ColumnValue& value : row_) {
+        value.kind = Kind::Null;
+    }
     FetchRow();
 }
 
 void DataSet::Close() {
-    if (!open_) {
-        return;
+    if (open_) {
+        open_ = false;
+        eof_ = true;
+        statement_->CloseCursor();
     }
-    open_ = false;
-    eof_ = true;
-    row_.clear();
-    statement_->CloseCursor();
 }
 
 void DataSet::Next() {
-    RequireOpen();
+    attachment_.RequireOpen();
+    RequireActive();
     if (!eof_) {
         FetchRow();
     }
@@ -136,29 +139,20 @@ void DataSet::FetchRow() {
         eof_ = true;
         return;
     }
-    detail::SqlArea& columns = statement_->Columns();
-    row_.resize(columns.Count());
-    for (std::size_t i = 0; i < columns.Count(); ++i) {
-        row_[i] = Decode(columns.Var(i));
+    for (std::size_t i = 0; i < row_.size(); ++i) {
+        Decode(statement_->Columns()[i], row_[i]);
     }
 }
 
 Field DataSet::Fields(int index) const {
-    if (!open_) {
-        throw Error(name_ + ": Cannot perform this operation on a closed dataset");
-    }
-    if (index < 0 || index >= column_count_) {
+    RequireActive();
+    if (index < 0 || index >= FieldCount()) {
         throw Error(name_ + ": Field index out of range: " + std::to_string(index));
     }
-    detail::ColumnValue value;
-    if (!row_.empty()) {
-        value = row_[static_cast<std::size_t>(index)];
-    }
-    return Field(name_, index, std::move(value));
+    return Field(name_, index, row_[static_cast<std::size_t>(index)]);
 }
 
-void DataSet::RequireOpen() const {
-    database_.RequireOpen();
+void DataSet::RequireActive() const {
     if (!open_) {
         throw Error(name_ + ": Cannot perform this operation on a closed dataset");
     }

@@ -4,43 +4,48 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
-
-#include "db/column_value.h"
 
 namespace db {
 
 class Database;
 class Transaction;
 namespace detail {
+class Attachment;
 class Statement;
-}
 
-// A column of the data set's current row, as the row was when it was read.
+// A column of the current row, decoded from the client library's buffer.
+struct ColumnValue {
+    enum class Kind { Null, Text, Integer, Unreadable };
+    Kind kind = Kind::Null;
+    std::string text;          // Text: up to its first zero byte, without trailing spaces
+    std::int64_t integer = 0;  // Integer
+};
+}  // namespace detail
+
+// A column of the data set's current row; valid until the data set moves.
 class Field {
   public:
-    // Text columns without trailing spaces, ending at their first zero byte; numbers in
-    // decimal; null as the empty text.
+    Field(const std::string& owner, int index, const detail::ColumnValue& value)
+        : owner_(owner), index_(index), value_(value) {}
+
+    // A text column as read; an integer column in decimal; null as the empty text.
     std::string AsString() const;
-    // Integer columns as a signed 32-bit integer (wider values wrap); null as 0.
+    // An integer column as a signed 32-bit integer (wider values keep their low 32 bits); null
+    // as 0.
     std::int32_t AsInteger() const;
     bool IsNull() const { return value_.kind == detail::ColumnValue::Kind::Null; }
 
   private:
-    friend class DataSet;
-    Field(std::string owner, int index, detail::ColumnValue value)
-        : owner_(std::move(owner)), index_(index), value_(std::move(value)) {}
-
     [[noreturn]] void RaiseUnreadable(const char* as) const;
 
-    std::string owner_;
+    const std::string& owner_;
     int index_;
-    detail::ColumnValue value_;
+    const detail::ColumnValue& value_;
 };
 
 // The reading cursor: runs a SELECT text in its transaction and delivers the rows in order, one
-// fetch per row, forward only. Opening starts the transaction when it is not active.
+// fetch per row, forward only. Only text and integer (32- and 64-bit) columns can be read.
 class DataSet {
   public:
     // `name`: the full name, e.g. "Form1.ds"; its statement's errors carry name + ".SelectQuery".
@@ -53,18 +58,17 @@ class DataSet {
 
     // Only while closed: discards the prepared statement; the next Open prepares the new text.
     void SetSelectSQL(std::string_view text);
-    const std::string& SelectSQL() const { return select_sql_; }
 
     // Starts the transaction if needed, prepares if needed, opens the cursor and fetches the
     // first row. Nothing when already open.
     void Open();
-    // Releases the server cursor and the current row; the statement stays prepared and the
-    // transaction untouched. Nothing when closed.
+    // Releases the server cursor; the statement stays prepared and the transaction untouched.
+    // Nothing when closed.
     void Close();
     bool Active() const { return open_; }
 
-    // True after Open of an empty result and after a Next that found no further row (the last
-    // row then stays current); also while closed.
+    // True after Open of an empty result (the columns then read as null) and after a Next that
+    // found no further row (the last row then stays current); also while closed.
     bool Eof() const { return eof_; }
     // Fetches one more row and makes it current; at the end sets Eof instead.
     void Next();
@@ -72,21 +76,20 @@ class DataSet {
     // Column `index` (from 0) of the current row.
     Field Fields(int index) const;
     // The number of result columns, known once the text is prepared.
-    int FieldCount() const { return column_count_; }
+    int FieldCount() const { return static_cast<int>(row_.size()); }
 
   private:
-    void RequireOpen() const;
+    void RequireActive() const;
     void FetchRow();
 
-    Database& database_;
+    detail::Attachment& attachment_;
     Transaction& transaction_;
     std::string name_;
     std::string select_sql_;
     std::unique_ptr<detail::Statement> statement_;
     bool open_ = false;
     bool eof_ = true;
-    int column_count_ = 0;
-    std::vector<detail::ColumnValue> row_;  // empty when no row is current
+    std::vector<detail::ColumnValue> row_;
 };
 
 }  // namespace db

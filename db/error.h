@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace db {
 
@@ -10,16 +12,25 @@ namespace db {
 // or a server error's three-piece text converted from the connection's character set.
 class Error : public std::runtime_error {
   public:
-    explicit Error(const std::string& message, int sql_code = 0, std::intptr_t engine_code = 0)
-        : std::runtime_error(message), sql_code_(sql_code), engine_code_(engine_code) {}
+    // One of the layer's own errors.
+    explicit Error(const std::string& message) : std::runtime_error(message) {}
+    // A server error: its SQL code and the status vector of the failed call, which is copied.
+    Error(const std::string& message, int sql_code, const std::intptr_t* status);
 
-    // For a server error: its SQL code and its first engine error code; 0 for the layer's own.
+    // 0 for the layer's own errors.
     int sql_code() const noexcept { return sql_code_; }
-    std::intptr_t engine_code() const noexcept { return engine_code_; }
+    // The status vector's first engine error code; 0 for the layer's own errors.
+    std::intptr_t engine_code() const noexcept;
+    // The whole status vector as the client library reported it, ending with its end mark
+    // (isc_arg_end); empty for the layer's own errors. Its text arguments point into this error.
+    const std::vector<std::intptr_t>& status() const noexcept;
 
   private:
-    int sql_code_;
-    std::intptr_t engine_code_;
+    struct Status;
+
+    int sql_code_ = 0;
+    // Shared, so that copies of the error keep the texts the vector points to.
+    std::shared_ptr<const Status> status_;
 };
 
 }  // namespace db

@@ -1,7 +1,6 @@
 #include "db/error_handler.h"
 
-#include "db/connection.h"
-#include "db/server_error.h"
+#include "db/detail/server_error.h"
 
 namespace db {
 
@@ -11,7 +10,7 @@ void ErrorHandler::Handle(detail::ServerError& error) const {
         error.text = detail::CutExceptionText(error.text);
     }
     if (detail::IsLostConnection(error.sql_code, error.engine_code)) {
-        detail::MarkAllConnectionsClosed();
+        on_lost_connection_();
     }
 }
 

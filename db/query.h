@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <variant>
 #include <vector>
+
+#include "db/detail/named_params.h"
 
 namespace db {
 
@@ -16,31 +16,39 @@ namespace detail {
 class Statement;
 }
 
-// A named parameter of the update statement and the value it is to be executed with.
+// The value a named parameter of the update statement is to be executed with. The value stays
+// in place until it changes, so that the execution reads it from here.
 class Param {
   public:
-    explicit Param(std::string name) : name_(std::move(name)) {}
+    enum class Kind { Null, Int64, Text };
 
-    const std::string& Name() const { return name_; }
     // Sent as a 64-bit integer; the server converts it to the column's type.
-    void SetAsInt64(std::int64_t value) { value_ = value; }
+    void SetAsInt64(std::int64_t value) {
+        kind_ = Kind::Int64;
+        integer_ = value;
+    }
     // Sent as its bytes in the connection's character set, unconverted. The empty text is an
     // empty string, except for a parameter the server describes as a number, date or time,
     // which then becomes null.
-    void SetAsString(std::string_view value) { value_ = std::string(value); }
-    void Clear() { value_ = std::monostate(); }
+    void SetAsString(std::string_view value) {
+        kind_ = Kind::Text;
+        text_.assign(value);
+    }
+    void Clear() { kind_ = Kind::Null; }
 
-    // null (never set), a 64-bit integer, or text bytes.
-    using Value = std::variant<std::monostate, std::int64_t, std::string>;
-    const Value& value() const { return value_; }
+    Kind kind() const { return kind_; }
+    const std::int64_t& AsInt64() const { return integer_; }
+    const std::string& AsString() const { return text_; }
 
   private:
-    std::string name_;
-    Value value_;
+    Kind kind_ = Kind::Null;
+    std::int64_t integer_ = 0;
+    std::string text_;
 };
 
-// The update statement: runs a parameterised text in its transaction, starting the transaction
-// when it is not active and committing it at once after every successful execution.
+// The update statement: runs a parameterised text that returns no rows in its transaction,
+// starting the transaction when it is not active and committing it after every successful
+// execution.
 class Query {
   public:
     // `name`: the full name errors carry, e.g. "Form1.pFIBQuery13".
@@ -55,31 +63,27 @@ class Query {
     // even when it is unchanged. The parameters are those the new text names, none set.
     void ClearSQL();
     void SetSQL(std::string_view text);
-    const std::string& SQL() const { return sql_; }
 
     // Looked up without regard to letter case; raises "Parameter "<name>" does not exist in
     // <statement>" for a name the text does not hold.
     Param& ParamByName(std::string_view name);
 
-    // Starts the transaction if needed, prepares if needed, executes, and commits a non-SELECT
-    // at once with a full commit. A failed execution or commit raises and rolls nothing back:
-    // the transaction stays active.
+    // Starts the transaction if needed, prepares if needed, executes, and commits at once with a
+    // full commit. A failed execution or commit raises and rolls nothing back: the transaction
+    // stays active, and the next execution runs in it.
     void ExecQuery();
-    // Closes the cursor of an executed SELECT; for any other statement nothing reaches the server.
-    void Close();
+    // Nothing reaches the server: the statement returns no rows, so it holds no cursor.
+    void Close() {}
     bool Prepared() const;
 
   private:
     void ChangeText(std::string_view text);
     void BindParameters();
 
-    Database& database_;
     Transaction& transaction_;
     std::string name_;
-    std::string sql_;
-    std::string positional_sql_;
-    std::vector<Param> params_;
-    std::vector<std::size_t> positions_;  // for each positional parameter, its index in params_
+    detail::PositionalText text_;
+    std::vector<Param> params_;  // the first ones for the names of text_, in order
     std::unique_ptr<detail::Statement> statement_;
 };
 

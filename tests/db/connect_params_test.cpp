@@ -1,8 +1,8 @@
 // How the connection's parameter entries are edited and encoded for the attachment.
 #include <gtest/gtest.h>
 
-#include "db/connect_params.h"
 #include "db/database.h"
+#include "db/detail/connect_params.h"
 
 namespace {
 

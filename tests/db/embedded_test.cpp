@@ -1,18 +1,19 @@
 // The database layer against real databases opened through the embedded engine.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "layer_fixture.h"
 
 namespace {
 
-using db_test::Connect;
 using db_test::ErrorOf;
 using db_test::KeyDatabase;
 using db_test::kNotOpen;
 using db_test::OtherAttachments;
 using db_test::OtherStatements;
+using test_support::ConnectComponents;
 
 bool StartsWith(const std::string& text, const std::string& start) {
     return text.compare(0, start.size(), start) == 0;
@@ -41,7 +42,7 @@ class DbConnection : public KeyDatabase {};
 
 TEST_F(DbConnection, ConnectsOnceInDialectThree) {
     db::Components components("Form1");
-    Connect(components, Name());
+    ConnectComponents(components, Name());
     EXPECT_TRUE(components.pFIBDatabase12.Connected());
     EXPECT_EQ(components.pFIBDatabase12.SQLDialect(), 3);
     components.pFIBDatabase12.SetConnected(true);
@@ -51,7 +52,7 @@ TEST_F(DbConnection, ConnectsOnceInDialectThree) {
 TEST_F(DbConnection, FailedConnectLeavesItClosedAndCanBeRepeated) {
     db::Components components("Form1");
     const std::string missing = (dir_ / "OTHER.FDB").string();
-    const db::Error error = ErrorOf([&] { Connect(components, missing); });
+    const db::Error error = ErrorOf([&] { ConnectComponents(components, missing); });
     EXPECT_TRUE(StartsWith(error.what(), "Form1.pFIBDatabase12:\r\n")) << error.what();
     EXPECT_EQ(error.engine_code(), 335544344);  // I/O error
     EXPECT_FALSE(components.pFIBDatabase12.Connected());
@@ -89,7 +90,7 @@ class DbDialectOne : public KeyDatabase {
 TEST_F(DbDialectOne, DatabaseIsUsedInItsOwnDialect) {
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'AB')");
     db::Components components("Form1");
-    Connect(components, Name());
+    ConnectComponents(components, Name());
     EXPECT_EQ(components.pFIBDatabase12.SQLDialect(), 1);
 
     // Double quotes delimit a string only in dialect 1.
@@ -109,7 +110,7 @@ TEST_F(DbDialectOne, DatabaseIsUsedInItsOwnDialect) {
 
 class DbCursor : public KeyDatabase {
   protected:
-    DbCursor() { Connect(components_, Name()); }
+    DbCursor() { ConnectComponents(components_, Name()); }
     db::Components components_{"Form1"};
     db::DataSet& ds_ = components_.ds;
 };
@@ -149,21 +150,20 @@ TEST_F(DbCursor, WalksTheRowsAndKeepsTheLastOneCurrent) {
 TEST_F(DbCursor, ColumnsReadAsTextAndAsIntegers) {
     Check().Execute(
         "CREATE TABLE kinds (n INTEGER, c CHAR(8), v VARCHAR(8), o CHAR(4) CHARACTER SET OCTETS, "
-        "b BIGINT, m NUMERIC(9,2), d DOUBLE PRECISION)");
-    Check().Execute(
-        "INSERT INTO kinds VALUES (1, 'ab', 'ab   ', x'41420043', 5000000000, 123.45, 2.5)");
-    Check().Execute("INSERT INTO kinds VALUES (2, '   ', '  ', NULL, -5000000000, -0.05, -1e20)");
-    Check().Execute("INSERT INTO kinds VALUES (3, NULL, ' x ', x'00414243', NULL, NULL, NULL)");
-    ds_.SetSelectSQL("SELECT c, v, o, b, m, d FROM kinds ORDER BY n");
+        "b BIGINT)");
+    Check().Execute("INSERT INTO kinds VALUES (1, 'ab', 'ab   ', x'41420043', 5000000000)");
+    Check().Execute("INSERT INTO kinds VALUES (2, '   ', '  ', NULL, -5000000000)");
+    Check().Execute("INSERT INTO kinds VALUES (3, NULL, ' x ', x'00414243', NULL)");
+    ds_.SetSelectSQL("SELECT c, v, o, b, n FROM kinds ORDER BY n");
     ds_.Open();
     struct Row {
-        std::string c, v, o, b, m, d;
-        std::int32_t b_int, m_int;
+        std::string c, v, o, b, n;
+        std::int32_t b_int, n_int;
     };
     const Row expected[] = {
-        {"ab", "ab", "AB", "5000000000", "123.45", "2.5", 705032704, 123},
-        {"", "", "", "-5000000000", "-0.05", "-1e+20", -705032704, 0},
-        {"", " x", "", "", "", "", 0, 0},
+        {"ab", "ab", "AB", "5000000000", "1", 705032704, 1},
+        {"", "", "", "-5000000000", "2", -705032704, 2},
+        {"", " x", "", "", "3", 0, 3},
     };
     for (const Row& row : expected) {
         ASSERT_FALSE(ds_.Eof());
@@ -171,14 +171,29 @@ TEST_F(DbCursor, ColumnsReadAsTextAndAsIntegers) {
         EXPECT_EQ(ds_.Fields(1).AsString(), row.v);
         EXPECT_EQ(ds_.Fields(2).AsString(), row.o);
         EXPECT_EQ(ds_.Fields(3).AsString(), row.b);
-        EXPECT_EQ(ds_.Fields(4).AsString(), row.m);
-        EXPECT_EQ(ds_.Fields(5).AsString(), row.d);
+        EXPECT_EQ(ds_.Fields(4).AsString(), row.n);
         EXPECT_EQ(ds_.Fields(3).AsInteger(), row.b_int);
-        EXPECT_EQ(ds_.Fields(4).AsInteger(), row.m_int);
+        EXPECT_EQ(ds_.Fields(4).AsInteger(), row.n_int);
         ds_.Next();
     }
     EXPECT_TRUE(ds_.Eof());
-    EXPECT_THROW(ds_.Fields(6), db::Error);
+    EXPECT_THROW(ds_.Fields(5), db::Error);
+}
+
+TEST_F(DbCursor, OtherColumnsAreRefusedRatherThanMisread) {
+    ds_.SetSelectSQL(
+        "SELECT CAST(1.25 AS NUMERIC(9,2)), CAST(2.5 AS DOUBLE PRECISION), CAST(3 AS SMALLINT), "
+        "'4' FROM rdb$database");
+    ds_.Open();
+    for (int column = 0; column < 3; ++column) {
+        const std::string name = "Form1.ds: column " + std::to_string(column);
+        EXPECT_EQ(std::string(ErrorOf([&] { ds_.Fields(column).AsString(); }).what()),
+                  name + " cannot be read as text");
+        EXPECT_EQ(std::string(ErrorOf([&] { ds_.Fields(column).AsInteger(); }).what()),
+                  name + " cannot be read as an integer");
+    }
+    EXPECT_EQ(std::string(ErrorOf([&] { ds_.Fields(3).AsInteger(); }).what()),
+              "Form1.ds: column 3 cannot be read as an integer");
 }
 
 TEST_F(DbCursor, SelectTextChangesOnlyWhileClosedAndReleasesTheStatement) {
@@ -198,7 +213,7 @@ TEST_F(DbCursor, ReadTransactionStaysActiveAndIsRolledBackAtExit) {
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'AB')");
     {
         db::Components components("Form1");
-        Connect(components, Name());
+        ConnectComponents(components, Name());
         // A selection that writes, so that a commit at exit would show.
         components.ds.SetSelectSQL(
             "EXECUTE BLOCK RETURNS (n INTEGER) AS BEGIN "
@@ -216,7 +231,7 @@ TEST_F(DbCursor, ReadTransactionStaysActiveAndIsRolledBackAtExit) {
 
 class DbStatement : public KeyDatabase {
   protected:
-    DbStatement() { Connect(components_, Name()); }
+    DbStatement() { ConnectComponents(components_, Name()); }
     db::Components components_{"Form1"};
     db::Query& query_ = components_.pFIBQuery13;
 };
@@ -290,6 +305,36 @@ TEST_F(DbStatement, FailedExecutionKeepsTheTransactionForTheNextCommit) {
     EXPECT_EQ(Check().Scalar("SELECT uid FROM fb_key"), "5");
 }
 
+class DbCommit : public KeyDatabase {};
+
+TEST_F(DbCommit, FailedCommitKeepsTheTransactionForTheNextExecution) {
+    // The database refuses to commit a transaction that leaves an id of 13.
+    Check().Execute("CREATE EXCEPTION e_commit 'Commit refused'");
+    Check().Execute(
+        "CREATE TRIGGER t_commit ON TRANSACTION COMMIT AS BEGIN "
+        "IF (EXISTS (SELECT 1 FROM fb_key WHERE id = 13)) THEN EXCEPTION e_commit; END");
+    Check().Execute("INSERT INTO fb_key (uid) VALUES (1)");
+    db::Components components("Form1");
+    ConnectComponents(components, Name());
+    db::Query& query = components.pFIBQuery13;
+
+    query.SetSQL("UPDATE fb_key SET id=:id, cid=:cid");
+    query.ParamByName("id").SetAsInt64(13);
+    query.ParamByName("cid").SetAsInt64(7);
+    const db::Error error = ErrorOf([&] { query.ExecQuery(); });
+    EXPECT_EQ(error.sql_code(), -836);
+    EXPECT_TRUE(StartsWith(error.what(), "E_COMMIT.\r\nCommit refused.\r\n")) << error.what();
+    EXPECT_TRUE(components.pFIBTransaction2.Active());
+
+    // Its commit also commits what the refused one left: cid.
+    query.SetSQL("UPDATE fb_key SET id=:id");
+    query.ParamByName("id").SetAsInt64(5);
+    query.ExecQuery();
+    EXPECT_FALSE(components.pFIBTransaction2.Active());
+    EXPECT_EQ(Check().Query("SELECT id, cid FROM fb_key"),
+              (std::vector<test_support::Row>{{"5", "7"}}));
+}
+
 TEST_F(DbStatement, EveryTextChangeReleasesThePreparedStatement) {
     const std::string text = "UPDATE fb_key SET id=:id";
     query_.SetSQL(text);
@@ -335,35 +380,41 @@ TEST_F(DbStatement, ServerErrorsNameTheSenderThenTheSqlAndEngineMessages) {
         << text;
     EXPECT_EQ(text.substr(text.size() - 3), ".\r\n");
     EXPECT_FALSE(components_.ds.Active());
+
+    // The error keeps the whole status vector with its texts, whatever the client library does
+    // afterwards.
+    components_.ds.SetSelectSQL("SELECT other FROM fb_key");
+    EXPECT_THROW(components_.ds.Open(), db::Error);
+    const db_test::StatusParts parts = db_test::PartsOf(error);
+    EXPECT_EQ(parts.codes.front(), isc_dsql_error);
+    EXPECT_NE(std::find(parts.codes.begin(), parts.codes.end(), isc_dsql_field_err),
+              parts.codes.end());
+    EXPECT_EQ(parts.texts, (std::vector<std::string>{"NOSUCH"}));
 }
 
 // --- program exit ---
 
 class DbExit : public KeyDatabase {};
 
-TEST_F(DbExit, ProgramExitRollsBackAndDetachesEveryConnection) {
+TEST_F(DbExit, ClosingRollsBackReleasesAndDetaches) {
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'AB')");
-    db::Components first("Form1");
-    db::Components second("Form2");
-    Connect(first, Name());
-    Connect(second, Name());
-    first.ds.SetSelectSQL(
+    db::Components components("Form1");
+    ConnectComponents(components, Name());
+    components.ds.SetSelectSQL(
         "EXECUTE BLOCK RETURNS (n INTEGER) AS BEGIN UPDATE fb_key SET id = 1; n = 1; SUSPEND; END");
-    first.ds.Open();
-    second.pFIBTransaction2.StartTransaction();
-    second.ds.SetSelectSQL("SELECT uid FROM fb_key");
-    second.ds.Open();
-    EXPECT_EQ(OtherAttachments(Check()), "2");
+    components.ds.Open();
+    components.pFIBTransaction2.StartTransaction();
+    EXPECT_EQ(OtherAttachments(Check()), "1");
+    EXPECT_EQ(OtherStatements(Check()), "1");
 
-    db::CloseAllConnections();
-    EXPECT_FALSE(first.pFIBDatabase12.Connected());
-    EXPECT_FALSE(second.pFIBDatabase12.Connected());
-    EXPECT_FALSE(first.pFIBTransaction1.Active());
-    EXPECT_FALSE(second.pFIBTransaction2.Active());
+    components.pFIBDatabase12.SetConnected(false);
+    EXPECT_FALSE(components.pFIBDatabase12.Connected());
+    EXPECT_FALSE(components.pFIBTransaction1.Active());
+    EXPECT_FALSE(components.pFIBTransaction2.Active());
     EXPECT_EQ(OtherAttachments(Check()), "0");
     EXPECT_EQ(Check().Scalar("SELECT id FROM fb_key"), std::nullopt);
-    db::CloseAllConnections();
-    EXPECT_EQ(std::string(ErrorOf([&] { first.ds.Next(); }).what()), kNotOpen);
+    components.pFIBDatabase12.SetConnected(false);
+    EXPECT_EQ(std::string(ErrorOf([&] { components.ds.Next(); }).what()), kNotOpen);
 }
 
 }  // namespace

@@ -3,25 +3,17 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <ibase.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "db/database.h"
 #include "support/firebird_fixtures.h"
+#include "support/layer_connection.h"
 
 namespace db_test {
-
-// Points the connection at `database` the way the start-up sequence does, and connects.
-inline void Connect(db::Components& components, const std::string& database,
-                    const std::string& password = "masterkey") {
-    db::Database& connection = components.pFIBDatabase12;
-    connection.SetLibraryName(test_support::kSystemClientLibrary);
-    connection.SetDBName(database);
-    connection.SetUserName("SYSDBA");
-    connection.SetPassword(password);
-    connection.SetConnected(true);
-}
 
 inline const std::string kNotOpen =
     "Form1.pFIBDatabase12: Cannot perform operation -- DB is not open.";
@@ -36,6 +28,26 @@ db::Error ErrorOf(Action action) {
     }
     ADD_FAILURE() << "no db::Error raised";
     return db::Error("");
+}
+
+// The engine error codes and the text arguments of a server error's status vector, in order.
+struct StatusParts {
+    std::vector<std::intptr_t> codes;
+    std::vector<std::string> texts;
+};
+
+inline StatusParts PartsOf(const db::Error& error) {
+    StatusParts parts;
+    const std::vector<std::intptr_t>& status = error.status();
+    for (std::size_t at = 0; at < status.size() && status[at] != isc_arg_end;) {
+        if (status[at] == isc_arg_gds) {
+            parts.codes.push_back(status[at + 1]);
+        } else if (status[at] == isc_arg_string) {
+            parts.texts.emplace_back(reinterpret_cast<const char*>(status[at + 1]));
+        }
+        at += status[at] == isc_arg_cstring ? 3u : 2u;
+    }
+    return parts;
 }
 
 // Counts seen from `check`, about every other user attachment.

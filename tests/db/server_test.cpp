@@ -2,15 +2,17 @@
 // party holding locks, or a network connection that can be lost.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "layer_fixture.h"
 #include "loopback_relay.h"
 
 namespace {
 
-using db_test::Connect;
 using db_test::ErrorOf;
 using db_test::kNotOpen;
 using db_test::OtherAttachments;
+using test_support::ConnectComponents;
 
 bool StartsWith(const std::string& text, const std::string& start) {
     return text.compare(0, start.size(), start) == 0;
@@ -43,7 +45,7 @@ class DbServer : public test_support::ServerTest {
 TEST_F(DbServer, WrongOrEmptyPasswordIsRefused) {
     for (const std::string password : {"wrong", ""}) {
         db::Components components("Form1");
-        const db::Error error = ErrorOf([&] { Connect(components, remote_, password); });
+        const db::Error error = ErrorOf([&] { ConnectComponents(components, remote_, password); });
         EXPECT_TRUE(StartsWith(error.what(), "Form1.pFIBDatabase12:\r\n")) << error.what();
         EXPECT_EQ(error.engine_code(), 335544472) << error.what();  // login refused
         EXPECT_FALSE(components.pFIBDatabase12.Connected());
@@ -52,7 +54,7 @@ TEST_F(DbServer, WrongOrEmptyPasswordIsRefused) {
 
 TEST_F(DbServer, PasswordIsSentWithoutItsTrailingBlanks) {
     db::Components components("Form1");
-    Connect(components, remote_, server().password + "  \t ");
+    ConnectComponents(components, remote_, server().password + "  \t ");
     EXPECT_TRUE(components.pFIBDatabase12.Connected());
 }
 
@@ -61,7 +63,7 @@ TEST_F(DbServer, LockedRowFailsAtOnceAndTheWriteTransactionStaysActive) {
     Check().ExecuteHeld("UPDATE fb_key SET acky = 'held'");
     {
         db::Components components("Form1");
-        Connect(components, remote_, server().password);
+        ConnectComponents(components, remote_, server().password);
         db::Query& query = components.pFIBQuery13;
         query.SetSQL("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex");
         query.ParamByName("id").SetAsInt64(171);
@@ -70,6 +72,9 @@ TEST_F(DbServer, LockedRowFailsAtOnceAndTheWriteTransactionStaysActive) {
         const db::Error error = ErrorOf([&] { query.ExecQuery(); });
         EXPECT_TRUE(StartsWith(error.what(), "Form1.pFIBQuery13:\r\n")) << error.what();
         EXPECT_EQ(error.sql_code(), -913) << error.what();
+        const std::vector<std::intptr_t> codes = db_test::PartsOf(error).codes;
+        EXPECT_EQ(codes.front(), isc_deadlock);
+        EXPECT_NE(std::find(codes.begin(), codes.end(), isc_update_conflict), codes.end());
         EXPECT_TRUE(components.pFIBTransaction2.Active());
         EXPECT_TRUE(components.pFIBDatabase12.Connected());
     }
@@ -84,7 +89,7 @@ TEST_F(DbServer, ExecutionAfterALockConflictCommitsInTheSameTransaction) {
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'AB')");
     Check().ExecuteHeld("UPDATE fb_key SET acky = 'held'");
     db::Components components("Form1");
-    Connect(components, remote_, server().password);
+    ConnectComponents(components, remote_, server().password);
     db::Query& query = components.pFIBQuery13;
     query.SetSQL("UPDATE fb_key SET id=:id");
     query.ParamByName("id").SetAsInt64(5);
@@ -95,18 +100,18 @@ TEST_F(DbServer, ExecutionAfterALockConflictCommitsInTheSameTransaction) {
     EXPECT_EQ(Check().Scalar("SELECT id FROM fb_key"), "5");
 }
 
-TEST_F(DbServer, LostConnectionMarksEveryConnectionClosed) {
+TEST_F(DbServer, LostConnectionMarksTheConnectionClosed) {
     Check().Execute(
         "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 5000) DO BEGIN "
         "INSERT INTO fb_key (uid, inhex, acky) VALUES (:i, 'ABCDEF0123456789', '123-456'); "
         "i = i + 1; END END");
     db_test::LoopbackRelay relay(server().host, server().port);
     db::Components walker("Form1");
-    Connect(walker, server().host + "/" + std::to_string(relay.port()) + ":" + file_.string(),
-            server().password);
-    db::Components other("Other");
-    Connect(other, remote_, server().password);
+    ConnectComponents(walker,
+                      server().host + "/" + std::to_string(relay.port()) + ":" + file_.string(),
+                      server().password);
 
+    walker.pFIBTransaction2.StartTransaction();
     walker.ds.SetSelectSQL("SELECT inhex,acky FROM fb_key WHERE id is null");
     walker.ds.Open();
     walker.ds.Next();
@@ -124,8 +129,8 @@ TEST_F(DbServer, LostConnectionMarksEveryConnectionClosed) {
         << error.engine_code();
 
     EXPECT_FALSE(walker.pFIBDatabase12.Connected());
-    EXPECT_FALSE(other.pFIBDatabase12.Connected());
     EXPECT_FALSE(walker.pFIBTransaction1.Active());
+    EXPECT_FALSE(walker.pFIBTransaction2.Active());
     EXPECT_EQ(std::string(ErrorOf([&] { walker.ds.Next(); }).what()), kNotOpen);
     walker.pFIBQuery13.SetSQL("UPDATE fb_key SET id=:id");
     EXPECT_EQ(std::string(ErrorOf([&] { walker.pFIBQuery13.ExecQuery(); }).what()), kNotOpen);
@@ -135,12 +140,13 @@ TEST_F(DbServer, LostConnectionMarksEveryConnectionClosed) {
 TEST_F(DbServer, ExitAfterAnUnnoticedLossForgetsTheConnection) {
     db_test::LoopbackRelay relay(server().host, server().port);
     db::Components components("Form1");
-    Connect(components, server().host + "/" + std::to_string(relay.port()) + ":" + file_.string(),
-            server().password);
+    ConnectComponents(components,
+                      server().host + "/" + std::to_string(relay.port()) + ":" + file_.string(),
+                      server().password);
     components.ds.SetSelectSQL("SELECT uid FROM fb_key");
     components.ds.Open();
     relay.Cut();
-    db::CloseAllConnections();
+    components.pFIBDatabase12.SetConnected(false);
     EXPECT_FALSE(components.pFIBDatabase12.Connected());
     EXPECT_FALSE(components.pFIBTransaction1.Active());
 }

@@ -8,14 +8,15 @@ namespace db::detail {
 
 // A statement text with named parameters (":name") turned into the client library's positional
 // form ("?"). Each distinct name, compared without regard to letter case, is one parameter;
-// every occurrence of a name takes that parameter's value. Quoted texts, quoted names and
-// comments are left alone.
+// every occurrence of a name takes that parameter's value. The program's texts hold no quoted
+// strings or comments, so every colon followed by a name starts a parameter.
 struct PositionalText {
     std::string sql;
     std::vector<std::string> names;      // distinct names, in order of first occurrence
     std::vector<std::size_t> positions;  // for each "?", the index of its name
 };
 
-PositionalText ToPositional(std::string_view sql);
+// Fills `out` from `sql`, reusing its storage.
+void ToPositional(std::string_view sql, PositionalText& out);
 
 }  // namespace db::detail

@@ -1,24 +1,24 @@
-#include "db/connect_params.h"
+#include "db/detail/connect_params.h"
 
 #include <ibase.h>
 
 #include <algorithm>
-#include <array>
-#include <optional>
-#include <utility>
 
 #include "db/error.h"
-#include "db/text.h"
+#include "platform/text.h"
 
 namespace db::detail {
 namespace {
 
-constexpr std::string_view kPrefix = "isc_dpb_";
+std::string_view StripControls(std::string_view text) {
+    return platform::text::Trim(text, [](char c) { return static_cast<unsigned char>(c) < 33; });
+}
 
 // The entry's name as the parameter block knows it: stripped, without the prefix, lower case.
 std::string CanonicalName(std::string_view name) {
-    std::string canonical = AsciiLower(StripControls(name));
-    if (std::string_view(canonical).substr(0, kPrefix.size()) == kPrefix) {
+    constexpr std::string_view kPrefix = "isc_dpb_";
+    std::string canonical = platform::text::AsciiLower(StripControls(name));
+    if (canonical.compare(0, kPrefix.size(), kPrefix) == 0) {
         canonical.erase(0, kPrefix.size());
     }
     return canonical;
@@ -28,19 +28,18 @@ std::string_view NameOf(std::string_view entry) {
     return entry.substr(0, entry.find('='));
 }
 
-std::optional<char> ItemCode(std::string_view canonical_name) {
-    static constexpr std::array<std::pair<std::string_view, char>, 4> kItems = {{
-        {"user_name", isc_dpb_user_name},
-        {"password", isc_dpb_password},
-        {"lc_ctype", isc_dpb_lc_ctype},
-        {"sql_role_name", isc_dpb_sql_role_name},
-    }};
-    for (const auto& [name, code] : kItems) {
-        if (name == canonical_name) {
-            return code;
-        }
+char ItemCode(std::string_view name) {
+    const std::string canonical = CanonicalName(name);
+    if (canonical == "lc_ctype") {
+        return isc_dpb_lc_ctype;
     }
-    return std::nullopt;
+    if (canonical == "password") {
+        return isc_dpb_password;
+    }
+    if (canonical == "user_name") {
+        return isc_dpb_user_name;
+    }
+    throw Error("Unknown database parameter \"" + std::string(name) + "\"");
 }
 
 }  // namespace
@@ -62,13 +61,11 @@ void SetConnectParam(std::vector<std::string>& entries, std::string_view name,
         if (found != entries.end()) {
             entries.erase(found);
         }
-        return;
-    }
-    if (found == entries.end()) {
+    } else if (found == entries.end()) {
         entries.push_back(std::string(name) + "=" + std::string(value));
-        return;
+    } else {
+        *found = std::string(NameOf(*found)) + "=" + std::string(value);
     }
-    *found = std::string(NameOf(*found)) + "=" + std::string(value);
 }
 
 std::string EncodeConnectParams(const std::vector<std::string>& entries) {
@@ -82,19 +79,13 @@ std::string EncodeConnectParams(const std::vector<std::string>& entries) {
         const std::string_view name = stripped.substr(0, equals);
         const std::string_view value =
             equals == std::string_view::npos ? std::string_view() : stripped.substr(equals + 1);
-        const std::optional<char> code = ItemCode(CanonicalName(name));
-        if (!code) {
-            throw Error("Unknown database parameter \"" + std::string(name) + "\"");
-        }
+        const char code = ItemCode(name);
         if (value.size() > 255) {
             throw Error("Database parameter \"" + std::string(name) + "\" is too long");
         }
-        block += *code;
+        block += code;
         block += static_cast<char>(static_cast<unsigned char>(value.size()));
         block += value;
-    }
-    if (block.size() > 32767) {
-        throw Error("Database parameters are too long");
     }
     return block;
 }

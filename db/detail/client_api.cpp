@@ -1,4 +1,4 @@
-#include "db/client_api.h"
+#include "db/detail/client_api.h"
 
 #include "platform/shared_library.h"
 
@@ -24,9 +24,8 @@ std::optional<ClientApi> BindClientApi(const platform::SharedLibrary& library) {
         Bind(library, "isc_rollback_transaction", api.rollback_transaction) &&
         Bind(library, "isc_dsql_allocate_statement", api.dsql_allocate_statement) &&
         Bind(library, "isc_dsql_prepare", api.dsql_prepare) &&
-        Bind(library, "isc_dsql_sql_info", api.dsql_sql_info) &&
-        Bind(library, "isc_dsql_describe_bind", api.dsql_describe_bind) &&
         Bind(library, "isc_dsql_describe", api.dsql_describe) &&
+        Bind(library, "isc_dsql_describe_bind", api.dsql_describe_bind) &&
         Bind(library, "isc_dsql_execute", api.dsql_execute) &&
         Bind(library, "isc_dsql_fetch", api.dsql_fetch) &&
         Bind(library, "isc_dsql_free_statement", api.dsql_free_statement) &&
@@ -34,11 +33,7 @@ std::optional<ClientApi> BindClientApi(const platform::SharedLibrary& library) {
         Bind(library, "isc_sqlcode", api.sqlcode) &&
         Bind(library, "isc_sql_interprete", api.sql_interprete) &&
         Bind(library, "isc_interprete", api.interprete);
-    if (!complete) {
-        return std::nullopt;
-    }
-    Bind(library, "fb_interpret", api.interpret);
-    return api;
+    return complete ? std::optional<ClientApi>(api) : std::nullopt;
 }
 
 }  // namespace db::detail

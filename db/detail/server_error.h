@@ -13,7 +13,7 @@ struct ClientApi;
 struct ServerError {
     std::string text;
     int sql_code = 0;
-    std::intptr_t engine_code = 0;
+    std::intptr_t engine_code = 0;  // the first one of the status vector
 };
 
 // The three-piece message of a failed call's status vector: the sender's name, ":" and CR LF;
@@ -31,5 +31,10 @@ std::string CutExceptionText(std::string_view text);
 
 // Whether an error means that the database went away: shut down, or the network connection lost.
 bool IsLostConnection(int sql_code, std::intptr_t engine_code);
+
+// Converts Windows-1251 text (the connection's character set, in which the server and the client
+// library deliver their messages) to UTF-8. The one byte that code page leaves unassigned, 0x98,
+// becomes U+0098 as on Windows.
+std::string Win1251ToUtf8(std::string_view text);
 
 }  // namespace db::detail

@@ -9,8 +9,8 @@ namespace db::detail {
 // The connection's parameter entries ("name=value") as the main window stores them.
 std::vector<std::string> DefaultConnectParams();
 
-// Replaces the value of the entry called `name` in place; the name is compared without regard
-// to letter case, also when the entry's name carries the prefix "isc_dpb_". A missing entry is
+// Replaces the value of the entry called `name` in place; names are compared without regard to
+// letter case, also when the entry's name carries the prefix "isc_dpb_". A missing entry is
 // added at the end. The empty value removes the entry instead.
 void SetConnectParam(std::vector<std::string>& entries, std::string_view name,
                      std::string_view value);

@@ -2,10 +2,11 @@
 
 #include <ibase.h>
 
+#include <cstdint>
 #include <optional>
 #include <type_traits>
 
-#include "db/api_handle.h"
+#include "db/detail/api_handle.h"
 
 namespace platform {
 class SharedLibrary;
@@ -14,6 +15,7 @@ class SharedLibrary;
 namespace db::detail {
 
 static_assert(std::is_same_v<ApiHandle, FB_API_HANDLE>);
+static_assert(std::is_same_v<std::intptr_t, ISC_STATUS>);
 
 // The entry points of the Firebird client library that the layer calls, bound by name from the
 // library loaded at run time. The types come from ibase.h; nothing is linked at build time.
@@ -24,34 +26,24 @@ struct ClientApi {
     decltype(&isc_start_multiple) start_multiple;
     decltype(&isc_commit_transaction) commit_transaction;
     decltype(&isc_rollback_transaction) rollback_transaction;
+    // Not isc_dsql_alloc_statement2: that one keeps the address of the caller's handle variable
+    // and writes through it later, when the attachment goes.
     decltype(&isc_dsql_allocate_statement) dsql_allocate_statement;
     decltype(&isc_dsql_prepare) dsql_prepare;
-    decltype(&isc_dsql_sql_info) dsql_sql_info;
-    decltype(&isc_dsql_describe_bind) dsql_describe_bind;
     decltype(&isc_dsql_describe) dsql_describe;
+    decltype(&isc_dsql_describe_bind) dsql_describe_bind;
     decltype(&isc_dsql_execute) dsql_execute;
     decltype(&isc_dsql_fetch) dsql_fetch;
     decltype(&isc_dsql_free_statement) dsql_free_statement;
     decltype(&isc_vax_integer) vax_integer;
     decltype(&isc_sqlcode) sqlcode;
     decltype(&isc_sql_interprete) sql_interprete;
-    // isc_interprete is declared deprecated in ibase.h; its type is spelled out instead.
+    // Declared deprecated in ibase.h (it is not told the buffer's size), so its type is spelled
+    // out.
     ISC_LONG(ISC_EXPORT* interprete)(ISC_SCHAR*, ISC_STATUS**);
-    // The bounded form of isc_interprete, producing the same lines; not in every library.
-    decltype(&fb_interpret) interpret;
 };
 
-// The entry points of `library`; nullopt when any but fb_interpret is missing.
+// The entry points of `library`; nullopt when any is missing.
 std::optional<ClientApi> BindClientApi(const platform::SharedLibrary& library);
-
-// Whether a call left an error in its status vector.
-inline bool Failed(const ISC_STATUS* status) {
-    return status[0] == 1 && status[1] != 0;
-}
-
-// A decoded integer of an information reply: `length` bytes at `data`, least significant first.
-inline long ReplyInteger(const ClientApi& api, const char* data, int length) {
-    return api.vax_integer(data, static_cast<short>(length));
-}
 
 }  // namespace db::detail

@@ -1,0 +1,126 @@
+#include "db/detail/statement.h"
+
+#include <utility>
+
+#include "db/detail/attachment.h"
+#include "db/detail/client_api.h"
+
+namespace db::detail {
+
+bool SqlArea::HadRoom() {
+    if (get()->sqld <= get()->sqln) {
+        return true;
+    }
+    Reserve(static_cast<std::size_t>(get()->sqld));
+    return false;
+}
+
+void SqlArea::Reserve(std::size_t capacity) {
+    const std::size_t bytes = sizeof(XSQLDA) + (capacity - 1) * sizeof(XSQLVAR);
+    storage_.assign((bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t), {});
+    get()->version = SQLDA_VERSION1;
+    get()->sqln = static_cast<ISC_SHORT>(capacity);
+    null_flags_.assign(capacity, 0);
+}
+
+Statement::Statement(Attachment& attachment, std::string sender)
+    : attachment_(attachment),
+      sender_(std::move(sender)),
+      handle_(attachment.NewStatementHandle()) {}
+
+void Statement::PrepareCursor(ApiHandle* transaction, const std::string& sql) {
+    AllocateAndPrepare(transaction, sql, columns_.get());
+    while (!columns_.HadRoom()) {
+        ISC_STATUS_ARRAY status{};
+        attachment_.Api().dsql_describe(status, &handle_, attachment_.Dialect(), columns_.get());
+        Check(status);
+    }
+    BindColumnBuffers();
+    prepared_ = true;
+}
+
+void Statement::PrepareUpdate(ApiHandle* transaction, const std::string& sql) {
+    AllocateAndPrepare(transaction, sql, nullptr);
+    do {
+        ISC_STATUS_ARRAY status{};
+        attachment_.Api().dsql_describe_bind(status, &handle_, attachment_.Dialect(),
+                                             parameters_.get());
+        Check(status);
+    } while (!parameters_.HadRoom());
+    described_.assign(parameters_.get()->sqlvar, parameters_.get()->sqlvar + parameters_.Count());
+    prepared_ = true;
+}
+
+void Statement::AllocateAndPrepare(ApiHandle* transaction, const std::string& sql,
+                                   XSQLDA* columns) {
+    attachment_.RequireOpen();
+    prepared_ = false;
+    ISC_STATUS_ARRAY status{};
+    if (handle_ == ApiHandle{}) {
+        attachment_.Api().dsql_allocate_statement(status, attachment_.Handle(), &handle_);
+        Check(status);
+    }
+    attachment_.Api().dsql_prepare(status, transaction, &handle_, 0, sql.c_str(),
+                                   attachment_.Dialect(), columns);
+    Check(status);
+}
+
+void Statement::BindColumnBuffers() {
+    // Each column's slot holds its longest value (a varying text starts with a two-byte length),
+    // rounded up so that every slot starts aligned for a 64-bit integer.
+    const auto slot = [](const XSQLVAR& var) {
+        return (static_cast<std::size_t>(var.sqllen) + 2 + 7) / 8 * 8;
+    };
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < columns_.Count(); ++i) {
+        size += slot(columns_[i]);
+    }
+    column_data_.assign(size, 0);
+    char* data = column_data_.data();
+    for (std::size_t i = 0; i < columns_.Count(); ++i) {
+        columns_[i].sqldata = data;
+        columns_[i].sqlind = &columns_.NullFlag(i);
+        data += slot(columns_[i]);
+    }
+}
+
+void Statement::Execute(ApiHandle* transaction) {
+    ISC_STATUS_ARRAY status{};
+    XSQLDA* parameters = parameters_.Count() > 0 ? parameters_.get() : nullptr;
+    attachment_.Api().dsql_execute(status, transaction, &handle_, attachment_.Dialect(),
+                                   parameters);
+    Check(status);
+}
+
+bool Statement::Fetch() {
+    ISC_STATUS_ARRAY status{};
+    const ISC_STATUS result =
+        attachment_.Api().dsql_fetch(status, &handle_, attachment_.Dialect(), columns_.get());
+    Check(status);
+    constexpr ISC_STATUS kNoMoreRows = 100;
+    return result != kNoMoreRows;
+}
+
+void Statement::CloseCursor() {
+    // A statement forgotten with its connection has nothing left on the server.
+    if (handle_ != ApiHandle{}) {
+        ISC_STATUS_ARRAY status{};
+        attachment_.Api().dsql_free_statement(status, &handle_, DSQL_close);
+        Check(status);
+    }
+}
+
+void Statement::Release() {
+    prepared_ = false;
+    if (handle_ != ApiHandle{}) {
+        ISC_STATUS_ARRAY status{};
+        attachment_.Api().dsql_free_statement(status, &handle_, DSQL_drop);
+        Check(status);
+    }
+}
+
+void Statement::Check(ISC_STATUS* status) const {
+    attachment_.Check(status, sender_);
+}
+
+}  // namespace db::detail
