@@ -4,7 +4,8 @@
 
 namespace platform {
 
-// Whether a file of that name exists. A directory of that name does not count.
+// Whether a file of that name exists. A directory (or, where the system has them, a device or a
+// FIFO) of that name does not count.
 bool FileExists(const std::string& path);
 
 }  // namespace platform

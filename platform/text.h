@@ -35,4 +35,10 @@ constexpr std::string_view Trim(std::string_view text, IsBlank is_blank) {
 // Appends the UTF-8 form of the code point `code` (at most U+10FFFF).
 void AppendUtf8(std::string& out, char32_t code);
 
+// UTF-16 text as UTF-8; an unpaired surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+
+// UTF-8 text as UTF-16; each byte that does not begin a well-formed sequence becomes U+FFFD.
+std::u16string Utf8ToUtf16(std::string_view text);
+
 }  // namespace platform::text

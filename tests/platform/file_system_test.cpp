@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -26,6 +27,15 @@ TEST(FileExists, CountsFilesAndLinksToFilesButNotDirectories) {
     EXPECT_FALSE(platform::FileExists((dir / "dangling").string()));
     EXPECT_FALSE(platform::FileExists((dir / "missing").string()));
     EXPECT_FALSE(platform::FileExists((dir / "file" / "below-a-file").string()));
+}
+
+TEST(FileExists, DevicesAndFifosAreNoFiles) {
+    test_support::TempDir dir;
+    fs::create_symlink("/dev/zero", dir / "link-to-device");
+    ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0666), 0);
+    EXPECT_FALSE(platform::FileExists("/dev/zero"));
+    EXPECT_FALSE(platform::FileExists((dir / "link-to-device").string()));
+    EXPECT_FALSE(platform::FileExists((dir / "fifo").string()));
 }
 
 TEST(ProgramFileName, NamesThisRunningTestProgram) {

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/profile_file.h"
 #include "support/temp_dir.h"
@@ -174,6 +181,168 @@ TEST(ProfileWriteFile, IsRefusedWhereNoFileCanBeWritten) {
     EXPECT_FALSE(platform::ProfileFile((dir / "missing" / "settings.ini").string())
                      .WriteString("main", "k", "v"));
     EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+// --- What counts as the settings file ----------------------------------------------------
+
+// A device that never ends and a FIFO without a writer are no settings file: reading gives the
+// default at once instead of growing or waiting for ever, and a write is refused.
+TEST(ProfileFileKind, OnlyARegularFileIsReadOrWritten) {
+    test_support::TempDir dir;
+    const fs::path endless = dir / "endless.ini";
+    const fs::path fifo = dir / "fifo.ini";
+    fs::create_symlink("/dev/zero", endless);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0) << std::strerror(errno);
+    for (const fs::path& file : {endless, fifo}) {
+        const platform::ProfileFile profile(file.string());
+        EXPECT_EQ(profile.ReadString("main", "DB_path", "dflt"), "dflt") << file;
+        EXPECT_FALSE(profile.WriteString("main", "DB_path", "v")) << file;
+    }
+    EXPECT_TRUE(fs::is_symlink(endless));
+    EXPECT_TRUE(fs::is_fifo(fifo));
+}
+
+// --- Encodings ------------------------------------------------------------------------------
+
+std::string Utf16Le(std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+struct EncodingCase {
+    const char* name;
+    std::string before;
+    const char* key;
+    std::string read;   // what reading `key` gives before the write
+    const char* value;  // then written as `key`
+    std::string after;  // the file's bytes afterwards
+};
+
+void PrintTo(const EncodingCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProfileEncoding : public ::testing::TestWithParam<EncodingCase> {};
+
+TEST_P(ProfileEncoding, ReadsAndWritesTheFileInItsOwnEncoding) {
+    const EncodingCase& c = GetParam();
+    test_support::TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    WriteBytes(file, c.before);
+    const platform::ProfileFile profile(file.string());
+    EXPECT_EQ(profile.ReadString("main", c.key, "dflt"), c.read);
+    ASSERT_TRUE(profile.WriteString("main", c.key, c.value));
+    EXPECT_EQ(ReadBytes(file), c.after);
+    EXPECT_EQ(profile.ReadString("main", c.key, "dflt"), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileEncoding,
+    ::testing::Values(EncodingCase{"Utf16ValueReplaced",
+                                   Utf16Le(u"[main]\r\nDB_path=C:\\Ворталон\r\nDB_pass=p\r\n"),
+                                   "DB_path", "C:\\Ворталон", "/srv/DB",
+                                   Utf16Le(u"[main]\r\nDB_path=/srv/DB\r\nDB_pass=p\r\n")},
+                      EncodingCase{"Utf16KeyAdded", Utf16Le(u"[main]\r\nDB_pass=пароль\r\n"),
+                                   "DB_path", "dflt", "",
+                                   Utf16Le(u"[main]\r\nDB_pass=пароль\r\nDB_path=\r\n")},
+                      EncodingCase{"Utf16SectionAdded", Utf16Le(u"[other]\nx=1\n"), "DB_path",
+                                   "dflt", "Б", Utf16Le(u"[other]\nx=1\n[main]\nDB_path=Б\n")},
+                      EncodingCase{"Utf16MarkOnly", "\xFF\xFE", "DB_path", "dflt", "v",
+                                   Utf16Le(u"[main]\nDB_path=v\n")},
+                      EncodingCase{"Utf8MarkKept", "\xEF\xBB\xBF[main]\nDB_path=Б\n", "DB_path",
+                                   "Б", "v", "\xEF\xBB\xBF[main]\nDB_path=v\n"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// --- Failed writes leave the file as it was -------------------------------------------------
+
+// A small file system of its own, so that the test can fill it.
+class SmallFileSystem {
+  public:
+    explicit SmallFileSystem(const fs::path& where) : where_(where) {
+        fs::create_directory(where_);
+        mounted_ = mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") == 0;
+        error_ = errno;
+    }
+    ~SmallFileSystem() {
+        if (mounted_) {
+            umount2(where_.c_str(), MNT_DETACH);
+        }
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    bool mounted() const { return mounted_; }
+    const char* error() const { return std::strerror(error_); }
+
+    // Writes `file` until no byte more fits.
+    void Fill(const fs::path& file) const {
+        std::ofstream out(file, std::ios::binary);
+        const std::string block(1024, 'x');
+        while (out.write(block.data(), static_cast<std::streamsize>(block.size()))) {
+        }
+    }
+
+  private:
+    fs::path where_;
+    bool mounted_ = false;
+    int error_ = 0;
+};
+
+TEST(ProfileWriteFailure, OnAFullFileSystemLeavesTheFileAsItWas) {
+    test_support::TempDir dir;
+    const SmallFileSystem small(dir / "fs");
+    if (!small.mounted()) {
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "mounting a file system needs root: " << small.error();
+        }
+        FAIL() << "cannot mount a small file system: " << small.error();
+    }
+    const fs::path file = dir / "fs" / "settings.ini";
+    const std::string before = "[main]\r\nDB_path=\r\nDB_pass=masterkey\r\n" +
+                               std::string(6000, ';') + "\r\n[other]\r\nx=1\r\n";
+    WriteBytes(file, before);
+    small.Fill(dir / "fs" / "filler");
+
+    const platform::ProfileFile profile(file.string());
+    EXPECT_FALSE(profile.WriteString("main", "DB_path", "/opt/vortalon/DB"));
+    EXPECT_EQ(ReadBytes(file), before);
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(dir / "fs")) {
+        left.push_back(entry.path().filename());
+    }
+    EXPECT_EQ(left.size(), 2u) << "a temporary file was left behind";
+
+    fs::remove(dir / "fs" / "filler");
+    EXPECT_TRUE(profile.WriteString("main", "DB_path", "/opt/vortalon/DB"));
+    EXPECT_EQ(profile.ReadString("main", "DB_pass", "dflt"), "masterkey");
+    EXPECT_EQ(profile.ReadString("other", "x", "dflt"), "1");
+}
+
+// The new contents replace the file the settings name leads to, which keeps its permissions
+// and owner; the link stays a link.
+TEST(ProfileWriteReplace, KeepsLinkPermissionsAndOwner) {
+    test_support::TempDir dir;
+    fs::create_directory(dir / "real");
+    const fs::path real = dir / "real" / "settings.ini";
+    const fs::path link = dir / "settings.ini";
+    WriteBytes(real, "[main]\nDB_path=\n");
+    fs::create_symlink(real, link);
+    ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+    const bool as_root = geteuid() == 0;
+    const uid_t owner = as_root ? 65534 : geteuid();  // nobody, where the test may give it away
+    ASSERT_EQ(chown(real.c_str(), owner, static_cast<gid_t>(-1)), 0) << std::strerror(errno);
+
+    ASSERT_TRUE(platform::ProfileFile(link.string()).WriteString("main", "DB_path", "v"));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadBytes(real), "[main]\nDB_path=v\n");
+    struct stat status {};
+    ASSERT_EQ(stat(real.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(status.st_uid, owner);
 }
 
 }  // namespace

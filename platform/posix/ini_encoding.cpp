@@ -1,0 +1,68 @@
+#include "platform/posix/ini_encoding.h"
+
+#include "platform/text.h"
+
+namespace platform::ini {
+
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+
+// An odd last byte is dropped.
+std::u16string Utf16Units(std::string_view bytes, bool big_endian) {
+    std::u16string units;
+    units.reserve(bytes.size() / 2);
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto first = static_cast<unsigned char>(bytes[i]);
+        const auto second = static_cast<unsigned char>(bytes[i + 1]);
+        units += static_cast<char16_t>(big_endian ? (first << 8) | second : (second << 8) | first);
+    }
+    return units;
+}
+
+std::string Utf16Bytes(std::u16string_view units, bool big_endian) {
+    std::string bytes;
+    bytes.reserve(units.size() * 2);
+    for (const char16_t unit : units) {
+        const auto high = static_cast<char>(unit >> 8);
+        const auto low = static_cast<char>(unit & 0xFF);
+        bytes += big_endian ? high : low;
+        bytes += big_endian ? low : high;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+DecodedFile DecodeFile(std::string_view bytes) {
+    if (bytes.starts_with(kUtf16LeMark)) {
+        return {FileEncoding::Utf16Le,
+                text::Utf16ToUtf8(Utf16Units(bytes.substr(kUtf16LeMark.size()), false))};
+    }
+    if (bytes.starts_with(kUtf16BeMark)) {
+        return {FileEncoding::Utf16Be,
+                text::Utf16ToUtf8(Utf16Units(bytes.substr(kUtf16BeMark.size()), true))};
+    }
+    if (bytes.starts_with(kUtf8Mark)) {
+        return {FileEncoding::Utf8WithMark, std::string(bytes.substr(kUtf8Mark.size()))};
+    }
+    return {FileEncoding::Narrow, std::string(bytes)};
+}
+
+std::string EncodeFile(FileEncoding encoding, std::string_view text) {
+    switch (encoding) {
+        case FileEncoding::Utf16Le:
+            return std::string(kUtf16LeMark) + Utf16Bytes(text::Utf8ToUtf16(text), false);
+        case FileEncoding::Utf16Be:
+            return std::string(kUtf16BeMark) + Utf16Bytes(text::Utf8ToUtf16(text), true);
+        case FileEncoding::Utf8WithMark:
+            return std::string(kUtf8Mark) + std::string(text);
+        case FileEncoding::Narrow:
+            break;
+    }
+    return std::string(text);
+}
+
+}  // namespace platform::ini
