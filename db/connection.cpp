@@ -5,9 +5,28 @@
 #include "db/detail/client_api.h"
 #include "db/detail/connect_params.h"
 #include "db/error.h"
+#include "platform/file_system.h"
 #include "platform/shared_library.h"
 
 namespace db {
+namespace {
+
+// A name that the client library opens itself, with its embedded engine, rather than one it
+// hands to a server ("host:path", "host/port:path", "inet://..."). On Windows a drive letter's
+// colon (C:\...) does not make a server name.
+bool IsLocalFileName(std::string_view name) {
+#ifdef _WIN32
+    if (name.size() >= 2 && name[1] == ':') {
+        name.remove_prefix(2);
+    }
+    if (name.starts_with("\\\\")) {
+        return false;  // \\server\path
+    }
+#endif
+    return name.find(':') == std::string_view::npos;
+}
+
+}  // namespace
 
 Database::Database(std::string name)
     : name_(std::move(name)), params_(detail::DefaultConnectParams()), attachment_(name_) {}
@@ -34,6 +53,11 @@ void Database::Connect() {
         library != nullptr ? detail::BindClientApi(*library) : std::nullopt;
     if (!api) {
         throw Error("Can't load library " + library_name_ + " ");
+    }
+    // The embedded engine follows the links of a file name until the stack overflows when they
+    // lead back to themselves, so such a name never reaches it.
+    if (IsLocalFileName(db_name_) && platform::IsLinkLoop(db_name_)) {
+        throw Error(name_ + ": Cannot resolve the database file name " + db_name_);
     }
     attachment_.Open(*api, db_name_, detail::EncodeConnectParams(params_));
 }

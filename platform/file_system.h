@@ -8,4 +8,8 @@ namespace platform {
 // FIFO) of that name does not count.
 bool FileExists(const std::string& path);
 
+// Whether following the links in `path` never ends (a link that leads back to itself), so that
+// the name cannot be resolved to a file at all.
+bool IsLinkLoop(const std::string& path);
+
 }  // namespace platform

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace platform {
 
 bool FileExists(const std::string& path) {
@@ -9,6 +11,11 @@ bool FileExists(const std::string& path) {
     // Only a regular file counts: a directory, a device or a FIFO of that name is no file.
     struct stat status {};
     return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+bool IsLinkLoop(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) != 0 && errno == ELOOP;
 }
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "layer_fixture.h"
@@ -60,6 +61,17 @@ TEST_F(DbConnection, FailedConnectLeavesItClosedAndCanBeRepeated) {
     test_support::CreateKeyDatabase(missing);
     components.pFIBDatabase12.SetConnected(true);
     EXPECT_TRUE(components.pFIBDatabase12.Connected());
+}
+
+// The embedded engine would follow such a name's links until its stack overflows.
+TEST_F(DbConnection, ANameWhoseLinksLoopFailsTheConnectWithoutReachingTheEngine) {
+    std::filesystem::create_symlink(dir_ / "LOOP.FDB", dir_ / "LOOP.FDB");
+    db::Components components("Form1");
+    const std::string loop = (dir_ / "LOOP.FDB").string();
+    const db::Error error = ErrorOf([&] { ConnectComponents(components, loop); });
+    EXPECT_EQ(std::string(error.what()),
+              "Form1.pFIBDatabase12: Cannot resolve the database file name " + loop);
+    EXPECT_FALSE(components.pFIBDatabase12.Connected());
 }
 
 TEST_F(DbConnection, OperationsOnAClosedConnectionAreRefused) {
