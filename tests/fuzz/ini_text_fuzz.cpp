@@ -1,6 +1,7 @@
 // The settings-file text rules (platform::ini): reading and writing any text, with any names,
-// stays inside the text; a write of names and a value that a caller can pass changes only that
-// value:
+// stays inside the text; a read finds the same value whatever the case of the names and the
+// blanks around them, and gives bytes of one line of the text without blanks around them; a
+// write of names and a value that a caller can pass changes only that value:
 // - the value reads back as written, without the blanks a read drops;
 // - writing the value as read back changes nothing;
 // - of the original text, only bytes of one line are replaced; new bytes are at most three lines
@@ -51,6 +52,22 @@ std::string_view LineAround(std::string_view text, std::size_t begin, std::size_
     return text.substr(line_begin, line_end - line_begin);
 }
 
+void CheckReadRules(const fuzz::SettingsInput& in) {
+    const std::optional<std::string> value = FindValue(in.text, in.section, in.key);
+    fuzz::Check(FindValue(in.text, fuzz::AsciiUpper(in.section), fuzz::AsciiLower(in.key)) == value,
+                "the case of the names matters", in.key);
+    const std::string blank_section = " \t" + std::string(in.section) + "\x1a ";
+    const std::string blank_key = "\r " + std::string(in.key) + "\t";
+    fuzz::Check(FindValue(in.text, blank_section, blank_key) == value,
+                "blanks around the names matter", in.key);
+    if (value) {
+        fuzz::Check(value->find('\n') == std::string::npos &&
+                        in.text.find(*value) != std::string::npos &&
+                        fuzz::TrimIniBlanks(*value) == *value,
+                    "the value read is not a trimmed part of one line", *value);
+    }
+}
+
 void CheckOnlyTheValueChanged(const fuzz::SettingsInput& in, std::string_view written) {
     const std::string_view text = in.text;
     const bool had_value = FindValue(text, in.section, in.key).has_value();
@@ -98,8 +115,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fuzz::SettingsInput in{section,           key, value, fields->probe_section,
                                  fields->probe_key, text};
 
-    // Any names at all: only the sanitizers judge.
-    (void)FindValue(in.text, in.section, in.key);
+    // Any names at all.
+    CheckReadRules(in);
     const std::string written = WithValue(in.text, in.section, in.key, in.value);
     if (!fuzz::CallerCanWrite(in.section, in.key, in.value)) {
         return 0;
