@@ -1,0 +1,357 @@
+// The fill pass reduced to its client-library calls, with nothing of the program around them: the
+// yardstick for what the program adds per row. It makes the calls the program's pass makes, in
+// the same order and with the same parameters:
+//
+//   attach (lc_ctype WIN1251, password, SYSDBA), then in a read transaction (write, nowait,
+//   rec_version, read_committed) the count query and a cursor on the rows lacking id; per row:
+//   start a write transaction, allocate a statement, prepare the update, ask its type, describe
+//   its parameters, execute it with the row's id, cid and inhex, commit, drop the statement.
+//
+//   bare_fill_loop DATABASE      (the password, when one is needed, in VORTALON_BENCH_PASSWORD)
+//
+// It prints "rows=N seconds=S rows_per_second=R cpu_seconds=C waits=W" for the count, the cursor
+// and the updates (the attachment is not timed; W counts the times the process gave up the
+// processor to wait), and exits 1 with the client library's message on error.
+#include <ibase.h>
+#include <sys/resource.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "keys/key_codes.h"
+
+namespace {
+
+constexpr const char* kCountQuery = "SELECT count(uid) FROM fb_key where id is null";
+constexpr const char* kRowSelection = "SELECT inhex,acky FROM fb_key WHERE id is null";
+constexpr const char* kUpdateStatement = "UPDATE FB_KEY SET id=?,cid=? WHERE inhex=?";
+constexpr unsigned short kDialect = 3;
+
+// The client library's text for a failed call.
+[[noreturn]] void Raise(const ISC_STATUS* status, const char* call) {
+    std::string message = call;
+    std::array<char, 512> line{};
+    const ISC_STATUS* cursor = status;
+    while (fb_interpret(line.data(), static_cast<unsigned>(line.size()), &cursor) > 0) {
+        message += "\n  ";
+        message += line.data();
+    }
+    throw std::runtime_error(message);
+}
+
+void Check(const ISC_STATUS* status, const char* call) {
+    if (status[0] == 1 && status[1] != 0) {
+        Raise(status, call);
+    }
+}
+
+void AddDpbText(std::string& dpb, char item, std::string_view value) {
+    dpb += item;
+    dpb += static_cast<char>(value.size());
+    dpb += value;
+}
+
+class Attachment {
+  public:
+    Attachment(const std::string& database, const char* password) {
+        // In the program's order: lc_ctype, password, user_name.
+        std::string dpb(1, isc_dpb_version1);
+        AddDpbText(dpb, isc_dpb_lc_ctype, "WIN1251");
+        if (password != nullptr) {
+            AddDpbText(dpb, isc_dpb_password, password);
+        }
+        AddDpbText(dpb, isc_dpb_user_name, "SYSDBA");
+        ISC_STATUS_ARRAY status{};
+        isc_attach_database(status, static_cast<short>(database.size()), database.c_str(), &handle_,
+                            static_cast<short>(dpb.size()), dpb.data());
+        Check(status, "isc_attach_database");
+    }
+    ~Attachment() {
+        ISC_STATUS_ARRAY status{};
+        isc_detach_database(status, &handle_);
+    }
+    Attachment(const Attachment&) = delete;
+    Attachment& operator=(const Attachment&) = delete;
+
+    isc_db_handle* Handle() { return &handle_; }
+
+  private:
+    isc_db_handle handle_{};
+};
+
+class Transaction {
+  public:
+    explicit Transaction(Attachment& attachment) {
+        static const char kParameters[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
+                                           isc_tpb_rec_version, isc_tpb_read_committed};
+        ISC_STATUS_ARRAY status{};
+        isc_start_transaction(status, &handle_, 1, attachment.Handle(),
+                              static_cast<unsigned short>(sizeof kParameters), kParameters);
+        Check(status, "isc_start_transaction");
+    }
+    ~Transaction() {
+        if (handle_ != 0) {
+            ISC_STATUS_ARRAY status{};
+            isc_rollback_transaction(status, &handle_);
+        }
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void Commit() {
+        ISC_STATUS_ARRAY status{};
+        isc_commit_transaction(status, &handle_);
+        Check(status, "isc_commit_transaction");
+    }
+    isc_tr_handle* Handle() { return &handle_; }
+
+  private:
+    isc_tr_handle handle_{};
+};
+
+// A descriptor area of `count` variables, with buffers bound for the columns it describes.
+class Sqlda {
+  public:
+    explicit Sqlda(std::size_t count)
+        : storage_(static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(count)))) {
+        if (!storage_) {
+            throw std::bad_alloc();
+        }
+        storage_->version = SQLDA_VERSION1;
+        storage_->sqln = static_cast<ISC_SHORT>(count);
+    }
+    XSQLDA* get() const { return storage_.get(); }
+    XSQLVAR& Var(std::size_t index) const { return storage_->sqlvar[index]; }
+
+    void BindColumnBuffers() {
+        buffers_.resize(static_cast<std::size_t>(storage_->sqld));
+        nulls_.resize(buffers_.size());
+        for (std::size_t i = 0; i < buffers_.size(); ++i) {
+            XSQLVAR& var = Var(i);
+            buffers_[i].assign(static_cast<std::size_t>(var.sqllen) + 2, 0);
+            var.sqldata = buffers_[i].data();
+            var.sqlind = &nulls_[i];
+        }
+    }
+
+    // A text or integer column of the current row as text without trailing blanks.
+    std::string Text(std::size_t index) const {
+        const XSQLVAR& var = Var(index);
+        if (var.sqlind != nullptr && *var.sqlind < 0) {
+            return {};
+        }
+        std::string text;
+        switch (var.sqltype & ~1) {
+            case SQL_VARYING: {
+                short length = 0;
+                std::memcpy(&length, var.sqldata, sizeof length);
+                text.assign(var.sqldata + sizeof length, static_cast<std::size_t>(length));
+                break;
+            }
+            case SQL_TEXT:
+                text.assign(var.sqldata, static_cast<std::size_t>(var.sqllen));
+                break;
+            case SQL_LONG: {
+                std::int32_t value = 0;
+                std::memcpy(&value, var.sqldata, sizeof value);
+                text = std::to_string(value);
+                break;
+            }
+            case SQL_INT64: {
+                std::int64_t value = 0;
+                std::memcpy(&value, var.sqldata, sizeof value);
+                text = std::to_string(value);
+                break;
+            }
+            default:
+                throw std::runtime_error("unexpected column type " + std::to_string(var.sqltype));
+        }
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    }
+
+  private:
+    struct Free {
+        void operator()(XSQLDA* area) const { std::free(area); }
+    };
+    std::unique_ptr<XSQLDA, Free> storage_;
+    std::vector<std::vector<char>> buffers_;
+    std::vector<short> nulls_;
+};
+
+class Statement {
+  public:
+    explicit Statement(Attachment& attachment) {
+        ISC_STATUS_ARRAY status{};
+        isc_dsql_allocate_statement(status, attachment.Handle(), &handle_);
+        Check(status, "isc_dsql_allocate_statement");
+    }
+    ~Statement() {
+        if (handle_ != 0) {
+            ISC_STATUS_ARRAY status{};
+            isc_dsql_free_statement(status, &handle_, DSQL_drop);
+        }
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Prepares, asks the statement type and describes the parameters, as the program does.
+    void Prepare(Transaction& transaction, const char* sql, Sqlda& columns, Sqlda& parameters) {
+        ISC_STATUS_ARRAY status{};
+        isc_dsql_prepare(status, transaction.Handle(), &handle_, 0, sql, kDialect, columns.get());
+        Check(status, "isc_dsql_prepare");
+        const char items[] = {isc_info_sql_stmt_type};
+        std::array<char, 16> reply{};
+        isc_dsql_sql_info(status, &handle_, static_cast<short>(sizeof items), items,
+                          static_cast<short>(reply.size()), reply.data());
+        Check(status, "isc_dsql_sql_info");
+        columns.BindColumnBuffers();
+        isc_dsql_describe_bind(status, &handle_, kDialect, parameters.get());
+        Check(status, "isc_dsql_describe_bind");
+    }
+    void Execute(Transaction& transaction, const Sqlda* parameters) {
+        ISC_STATUS_ARRAY status{};
+        isc_dsql_execute(status, transaction.Handle(), &handle_, kDialect,
+                         parameters != nullptr ? parameters->get() : nullptr);
+        Check(status, "isc_dsql_execute");
+    }
+    // False at the end of the rows.
+    bool Fetch(Sqlda& columns) {
+        ISC_STATUS_ARRAY status{};
+        const ISC_STATUS result = isc_dsql_fetch(status, &handle_, kDialect, columns.get());
+        Check(status, "isc_dsql_fetch");
+        constexpr ISC_STATUS kNoMoreRows = 100;
+        return result != kNoMoreRows;
+    }
+    void CloseCursor() {
+        ISC_STATUS_ARRAY status{};
+        isc_dsql_free_statement(status, &handle_, DSQL_close);
+        Check(status, "isc_dsql_free_statement");
+    }
+    void Drop() {
+        ISC_STATUS_ARRAY status{};
+        isc_dsql_free_statement(status, &handle_, DSQL_drop);
+        handle_ = 0;
+        Check(status, "isc_dsql_free_statement");
+    }
+
+  private:
+    isc_stmt_handle handle_{};
+};
+
+void SetInt64(XSQLVAR& var, std::int64_t& value) {
+    var.sqltype = SQL_INT64 | 1;
+    var.sqlscale = 0;
+    var.sqlsubtype = 0;
+    var.sqllen = sizeof value;
+    var.sqldata = reinterpret_cast<char*>(&value);
+}
+
+// The text keeps the character set the server described for the parameter.
+void SetText(XSQLVAR& var, std::string& value) {
+    var.sqltype = SQL_TEXT | 1;
+    var.sqlscale = 0;
+    var.sqllen = static_cast<ISC_SHORT>(value.size());
+    var.sqldata = value.data();
+}
+
+// One row of the pass: its own transaction, statement, preparation, execution and commit.
+void UpdateRow(Attachment& attachment, const std::string& inhex, const std::string& acky) {
+    Transaction write(attachment);
+    Statement update(attachment);
+    Sqlda columns(1);
+    Sqlda parameters(3);
+    update.Prepare(write, kUpdateStatement, columns, parameters);
+    std::int64_t id = HexToInt64(inhex);
+    std::int64_t cid = acky.empty() ? 0 : AckyToInt64(acky);
+    std::string inhex_parameter = inhex;
+    short not_null[3] = {0, 0, 0};
+    SetInt64(parameters.Var(0), id);
+    SetInt64(parameters.Var(1), cid);
+    SetText(parameters.Var(2), inhex_parameter);
+    for (std::size_t i = 0; i < 3; ++i) {
+        parameters.Var(i).sqlind = &not_null[i];
+    }
+    update.Execute(write, &parameters);
+    write.Commit();
+    update.Drop();
+}
+
+std::int32_t CountRowsToFill(Attachment& attachment, Transaction& read) {
+    Statement count(attachment);
+    Sqlda columns(1);
+    Sqlda no_parameters(1);
+    count.Prepare(read, kCountQuery, columns, no_parameters);
+    count.Execute(read, nullptr);
+    std::int32_t rows = 0;
+    if (count.Fetch(columns)) {
+        rows = std::stoi(columns.Text(0));
+    }
+    count.CloseCursor();
+    return rows;
+}
+
+long UpdateRowsLackingId(Attachment& attachment) {
+    Transaction read(attachment);
+    if (CountRowsToFill(attachment, read) <= 0) {
+        return 0;
+    }
+    Statement selection(attachment);
+    Sqlda columns(2);
+    Sqlda no_parameters(1);
+    selection.Prepare(read, kRowSelection, columns, no_parameters);
+    selection.Execute(read, nullptr);
+    long rows = 0;
+    while (selection.Fetch(columns)) {
+        UpdateRow(attachment, columns.Text(0), columns.Text(1));
+        ++rows;
+    }
+    selection.CloseCursor();
+    return rows;
+}
+
+rusage Usage() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage;
+}
+
+double CpuSeconds(const rusage& usage) {
+    const auto seconds = [](const timeval& time) {
+        return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: bare_fill_loop DATABASE\n");
+        return 2;
+    }
+    try {
+        Attachment attachment(argv[1], std::getenv("VORTALON_BENCH_PASSWORD"));
+        const rusage before = Usage();
+        const auto start = std::chrono::steady_clock::now();
+        const long rows = UpdateRowsLackingId(attachment);
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+        const rusage after = Usage();
+        std::printf("rows=%ld seconds=%.3f rows_per_second=%.0f cpu_seconds=%.3f waits=%ld\n", rows,
+                    elapsed.count(), static_cast<double>(rows) / elapsed.count(),
+                    CpuSeconds(after) - CpuSeconds(before), after.ru_nvcsw - before.ru_nvcsw);
+        return 0;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bare_fill_loop: %s\n", error.what());
+        return 1;
+    }
+}
