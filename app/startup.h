@@ -5,7 +5,7 @@
 // and the password, and connects as SYSDBA. An anticipated failure is shown in an error box and
 // ends in an end request; a failed connection also empties DB_path in the settings file.
 //
-//   const auto registry = app::MachineRegistry();
+//   const auto registry = platform::MachineRegistry();
 //   app::StartupContext context{application, components.pFIBDatabase12, field_text,
 //                               platform::ProgramFileName(), *registry};
 //   app::RunStartupSequence(context);

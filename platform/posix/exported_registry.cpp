@@ -286,8 +286,4 @@ std::unique_ptr<RegistryKey> ExportedRegistry::OpenLocalMachineKey(std::string_v
     return std::make_unique<ExportedRegistryKey>(std::move(values));
 }
 
-std::unique_ptr<Registry> MachineRegistry(const std::string& stand_in_file) {
-    return std::make_unique<ExportedRegistry>(stand_in_file);
-}
-
 }  // namespace platform

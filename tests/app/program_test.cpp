@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "app/run_program.h"
+#include "fake_registry.h"
 #include "keys/key_codes.h"
 #include "modal_box_watcher.h"
-#include "platform/registry.h"
 #include "support/firebird_fixtures.h"
 #include "support/temp_dir.h"
 #include "ui/desktop_application.h"
@@ -103,11 +103,8 @@ class ProgramRun : public ::testing::Test {
         std::ofstream(dir_ / "settings.ini", std::ios::binary) << text;
     }
 
-    void WriteRegistry(const std::string& values) const {
-        std::ofstream(dir_ / "registry.reg", std::ios::binary)
-            << "Windows Registry Editor Version 5.00\r\n\r\n"
-               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Firebird Project\\Firebird Server\\Instances]\r\n"
-            << values << "\r\n";
+    void RegisterInstance(platform::RegistryValue value) {
+        registry_.SetValue(app_test::kFirebirdInstancesKey, "DefaultInstance", std::move(value));
     }
 
     void Insert(const std::vector<KeyRow>& rows) const {
@@ -136,7 +133,6 @@ class ProgramRun : public ::testing::Test {
 
     // Runs the program as main does, with a guard that ends a run that hangs.
     int RunProgram() {
-        const auto registry = platform::MachineRegistry((dir_ / "registry.reg").string());
         ui::DesktopApplication application;
         QTimer guard;
         guard.setSingleShot(true);
@@ -146,7 +142,7 @@ class ProgramRun : public ::testing::Test {
         });
         guard.start(60s);
         return app::RunProgram(application,
-                               app::Machine{(dir_ / "vortalon-sql").string(), *registry});
+                               app::Machine{(dir_ / "vortalon-sql").string(), registry_});
     }
 
     // A run the operator sees through: the box is answered, the bar is noted as it stood when
@@ -170,6 +166,7 @@ class ProgramRun : public ::testing::Test {
     }
 
     test_support::TempDir dir_;
+    app_test::FakeRegistry registry_;  // no Firebird entry unless a test registers one
 };
 
 std::string Id(const char* inhex) {
@@ -394,7 +391,7 @@ TEST_F(ProgramRun, AnticipatedStartUpFailuresEndTheProgramWithoutAPass) {
 
 TEST_F(ProgramRun, AnUncaughtStartUpErrorLeavesTheWindowOpenAndThePassFailsWithoutAConnection) {
     Insert({{"1", "'01'", "'1-1'"}});
-    WriteRegistry("\"DefaultInstance\"=dword:00000001");
+    RegisterInstance(app_test::DWordValue(1));
     ModalBoxWatcher boxes;
     CloseWhen close([&] { return boxes.Boxes().size() == 2 && AfterTheFinalBox(boxes); });
 

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "db/database.h"
+#include "fake_registry.h"
 #include "platform/file_system.h"
-#include "platform/posix/exported_registry.h"
 #include "recording_application.h"
 #include "support/firebird_fixtures.h"
 #include "unprivileged.h"
@@ -48,18 +48,6 @@ void WriteBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-// Text as the bytes of a "hex(2):" registry value: UTF-16LE with the terminating NUL. ASCII only.
-std::string ExpandStringData(const std::string& text) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string data = "hex(2):";
-    for (const char c : text + '\0') {
-        const auto byte = static_cast<unsigned char>(c);
-        data += {kDigits[byte >> 4], kDigits[byte & 0xF], ',', '0', '0', ','};
-    }
-    data.pop_back();
-    return data;
-}
-
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
@@ -71,8 +59,8 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 enum class Library { None, Loadable, Unloadable };
 
 // A program directory with its settings file and client library, a database directory, a
-// Firebird instance directory named by a registry stand-in of the test's own, and the parts of
-// the main window that the sequence works on.
+// Firebird instance directory named by a registry of the test's own, and the parts of the main
+// window that the sequence works on.
 class StartupTest : public ::testing::Test {
   protected:
     StartupTest() {
@@ -106,14 +94,10 @@ class StartupTest : public ::testing::Test {
         PutLibrary(instance_ / "lib" / "libfbclient.so.2", library);
     }
 
-    void RegisterInstance(const std::string& value_data) const {
-        WriteBytes(dir_ / "registry.reg",
-                   "Windows Registry Editor Version 5.00\r\n\r\n"
-                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Firebird Project\\Firebird Server\\"
-                   "Instances]\r\n\"DefaultInstance\"=" +
-                       value_data + "\r\n");
+    void RegisterInstance(platform::RegistryValue value) {
+        registry_.SetValue(app_test::kFirebirdInstancesKey, "DefaultInstance", std::move(value));
     }
-    void RegisterInstance() const { RegisterInstance("\"" + instance_.string() + "\""); }
+    void RegisterInstance() { RegisterInstance(app_test::TextValue(instance_.string())); }
 
     static void CreateDatabaseIn(const fs::path& directory) {
         fs::create_directories(directory);
@@ -156,7 +140,7 @@ class StartupTest : public ::testing::Test {
     fs::path settings_ = program_ / "settings.ini";
     fs::path instance_ = dir_ / "firebird";
     fs::path database_dir_ = dir_ / "data";
-    platform::ExportedRegistry registry_{(dir_ / "registry.reg").string()};
+    app_test::FakeRegistry registry_;
 
     app_test::RecordingApplication application_;
     std::optional<db::Components> components_{std::in_place, "Form1"};
@@ -167,7 +151,7 @@ class StartupTest : public ::testing::Test {
 
 TEST_F(StartupTest, WithoutASettingsFileEndsBeforeReadingAnything) {
     PutLibraryBesideProgram(Library::Loadable);
-    RegisterInstance("dword:00000001");  // would raise if the registry were read
+    RegisterInstance(app_test::DWordValue(1));  // would raise if the registry were read
 
     Run();
 
@@ -264,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StartupTest, InstanceDirectoryWithTrailingSeparatorIsUsedAsItStands) {
     PutLibraryInInstance(Library::Loadable);
-    RegisterInstance("\"" + instance_.string() + "/\"");
+    RegisterInstance(app_test::TextValue(instance_.string() + "/"));
     CreateDatabaseIn(database_dir_);
     WriteSettings("[main]\r\nDB_path={db}\r\n");
 
@@ -281,7 +265,7 @@ TEST_F(StartupTest, InstanceDirectoryIsNotExpanded) {
     const fs::path literal = dir_ / "%VORTALON_INSTANCE%";
     fs::create_directories(literal / "lib");
     PutLibrary(literal / "lib" / "libfbclient.so.2", Library::Loadable);
-    RegisterInstance(ExpandStringData(literal.string()));
+    RegisterInstance(app_test::TextValue(literal.string(), platform::RegistryType::ExpandString));
     CreateDatabaseIn(database_dir_);
     WriteSettings("[main]\r\nDB_path={db}\r\n");
 
@@ -307,7 +291,7 @@ TEST_F(StartupTest, WithoutInstanceDirectoryTheSecondCandidateStartsAtTheRoot) {
 
 TEST_F(StartupTest, RegistryValueOfAnotherTypeStopsTheSequenceWithoutEndRequest) {
     PutLibraryBesideProgram(Library::Loadable);
-    RegisterInstance("dword:00000001");
+    RegisterInstance(app_test::DWordValue(1));
     CreateDatabaseIn(database_dir_);
     WriteSettings("[main]\r\n");
 
