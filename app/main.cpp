@@ -3,6 +3,7 @@
 
 #include <exception>
 
+#include "app/identity.h"
 #include "app/main_window.h"
 #include "app/run_program.h"
 #include "platform/program_file.h"
@@ -11,7 +12,7 @@
 
 int main() {
     try {
-        ui::DesktopApplication application;
+        ui::DesktopApplication application(app::ProgramIdentity());
         const auto registry = platform::MachineRegistry();
         return app::RunProgram(application, app::Machine{platform::ProgramFileName(), *registry});
     } catch (...) {

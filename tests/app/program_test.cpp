@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/identity.h"
 #include "app/run_program.h"
 #include "fake_registry.h"
 #include "keys/key_codes.h"
@@ -133,7 +134,7 @@ class ProgramRun : public ::testing::Test {
 
     // Runs the program as main does, with a guard that ends a run that hangs.
     int RunProgram() {
-        ui::DesktopApplication application;
+        ui::DesktopApplication application(app::ProgramIdentity());
         QTimer guard;
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] {
@@ -201,7 +202,7 @@ TEST_F(ProgramRun, FillsEveryRowWithTheKeyCodesAndReportsDone) {
     EXPECT_EQ(run.boxes[0].text, kDone);
     EXPECT_EQ(run.boxes[0].caption, kTitle);
     EXPECT_EQ(run.boxes[0].icon, ui::MessageIcon::None);
-    EXPECT_EQ(run.boxes[0].buttonCount, 1);
+    EXPECT_EQ(run.boxes[0].button_count, 1);
     // Nine rows with a null id have a uid; ten are processed, and the bar stays full.
     EXPECT_EQ(run.max_at_box, 9);
     EXPECT_EQ(run.position_at_box, 9);

@@ -118,14 +118,14 @@ class StartupTest : public ::testing::Test {
     void Run() {
         const std::set<fs::path> files_before = ProgramFiles();
         app::password = kPasswordNotSet;
-        app::StartupContext context{application_, database(), database_directory_,
+        app::StartupContext context{application_, Connection(), database_directory_,
                                     (program_ / "vortalon_sql").string(), registry_};
         app::RunStartupSequence(context);
         EXPECT_EQ(ProgramFiles(), files_before);
     }
 
-    db::Database& database() { return components_->pFIBDatabase12; }
-    const std::vector<Event>& events() const { return application_.events(); }
+    db::Database& Connection() { return components_->pFIBDatabase12; }
+    const std::vector<Event>& Events() const { return application_.Events(); }
 
     // A new program run: a new main window with an empty field, a new application object.
     void Restart() {
@@ -144,7 +144,7 @@ class StartupTest : public ::testing::Test {
 
     app_test::RecordingApplication application_;
     std::optional<db::Components> components_{std::in_place, "Form1"};
-    std::string database_directory_;  // the text of the hidden field DBAdvEdit1
+    std::string database_directory_;  // the main window's DBAdvEdit1
 };
 
 // --- Settings file test --------------------------------------------------------------------
@@ -155,9 +155,9 @@ TEST_F(StartupTest, WithoutASettingsFileEndsBeforeReadingAnything) {
 
     Run();
 
-    EXPECT_EQ(events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
+    EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
     EXPECT_FALSE(fs::exists(settings_));
-    EXPECT_FALSE(database().Connected());
+    EXPECT_FALSE(Connection().Connected());
     EXPECT_EQ(app::password, kPasswordNotSet);
 }
 
@@ -167,9 +167,9 @@ TEST_F(StartupTest, ADirectoryNamedSettingsIniIsNoSettingsFile) {
 
     Run();
 
-    EXPECT_EQ(events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
+    EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
     EXPECT_TRUE(fs::is_directory(settings_));
-    EXPECT_FALSE(database().Connected());
+    EXPECT_FALSE(Connection().Connected());
 }
 
 // --- Client library choice -----------------------------------------------------------------
@@ -208,22 +208,22 @@ TEST_P(ClientLibraryChoice, TakesTheFirstCandidateThatExists) {
 
     const std::string chosen[] = {"", program_directory_ + "libfbclient.so.2",
                                   instance_.string() + "/lib/libfbclient.so.2"};
-    EXPECT_EQ(database().LibraryName(), chosen[static_cast<std::size_t>(c.chosen)]);
+    EXPECT_EQ(Connection().LibraryName(), chosen[static_cast<std::size_t>(c.chosen)]);
     switch (c.outcome) {
         case Outcome::Connected:
-            EXPECT_EQ(events(), kNoEvents);
-            EXPECT_TRUE(database().Connected());
+            EXPECT_EQ(Events(), kNoEvents);
+            EXPECT_TRUE(Connection().Connected());
             EXPECT_EQ(Settings(), Expand("[main]\r\nDB_path={db}\r\n"));
             break;
         case Outcome::NoClientLibrary:
-            EXPECT_EQ(events(), (std::vector<Event>{ErrorBox(kNoClientLibrary), EndRequest()}));
-            EXPECT_FALSE(database().Connected());
+            EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoClientLibrary), EndRequest()}));
+            EXPECT_FALSE(Connection().Connected());
             EXPECT_EQ(Settings(), Expand("[main]\r\nDB_path={db}\r\n"));
             EXPECT_EQ(app::password, kPasswordNotSet);
             break;
         case Outcome::CannotConnect:
-            EXPECT_EQ(events(), kCannotConnectEvents);
-            EXPECT_FALSE(database().Connected());
+            EXPECT_EQ(Events(), kCannotConnectEvents);
+            EXPECT_FALSE(Connection().Connected());
             EXPECT_EQ(Settings(), "[main]\r\nDB_path=\r\n");
             break;
     }
@@ -254,9 +254,9 @@ TEST_F(StartupTest, InstanceDirectoryWithTrailingSeparatorIsUsedAsItStands) {
 
     Run();
 
-    EXPECT_EQ(database().LibraryName(), instance_.string() + "//lib/libfbclient.so.2");
-    EXPECT_EQ(events(), kNoEvents);
-    EXPECT_TRUE(database().Connected());
+    EXPECT_EQ(Connection().LibraryName(), instance_.string() + "//lib/libfbclient.so.2");
+    EXPECT_EQ(Events(), kNoEvents);
+    EXPECT_TRUE(Connection().Connected());
 }
 
 TEST_F(StartupTest, InstanceDirectoryIsNotExpanded) {
@@ -273,9 +273,9 @@ TEST_F(StartupTest, InstanceDirectoryIsNotExpanded) {
     Run();
     unsetenv("VORTALON_INSTANCE");
 
-    EXPECT_EQ(database().LibraryName(), literal.string() + "/lib/libfbclient.so.2");
-    EXPECT_EQ(events(), kNoEvents);
-    EXPECT_TRUE(database().Connected());
+    EXPECT_EQ(Connection().LibraryName(), literal.string() + "/lib/libfbclient.so.2");
+    EXPECT_EQ(Events(), kNoEvents);
+    EXPECT_TRUE(Connection().Connected());
 }
 
 TEST_F(StartupTest, WithoutInstanceDirectoryTheSecondCandidateStartsAtTheRoot) {
@@ -286,7 +286,7 @@ TEST_F(StartupTest, WithoutInstanceDirectoryTheSecondCandidateStartsAtTheRoot) {
 
     Run();
 
-    EXPECT_EQ(events(), (std::vector<Event>{ErrorBox(kNoClientLibrary), EndRequest()}));
+    EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoClientLibrary), EndRequest()}));
 }
 
 TEST_F(StartupTest, RegistryValueOfAnotherTypeStopsTheSequenceWithoutEndRequest) {
@@ -302,9 +302,9 @@ TEST_F(StartupTest, RegistryValueOfAnotherTypeStopsTheSequenceWithoutEndRequest)
         EXPECT_STREQ(error.what(), "Invalid data type for 'DefaultInstance'");
     }
 
-    EXPECT_EQ(events(), kNoEvents);
-    EXPECT_FALSE(database().Connected());
-    EXPECT_EQ(database().LibraryName(), "");
+    EXPECT_EQ(Events(), kNoEvents);
+    EXPECT_FALSE(Connection().Connected());
+    EXPECT_EQ(Connection().LibraryName(), "");
     EXPECT_EQ(database_directory_, "");
     EXPECT_EQ(app::password, kPasswordNotSet);
     EXPECT_EQ(Settings(), "[main]\r\n");
@@ -339,10 +339,10 @@ TEST_P(DatabaseDirectory, ComesFromDBPathOrTheDefault) {
     Run();
 
     EXPECT_EQ(database_directory_, Expand(c.directory));
-    EXPECT_EQ(database().DBName(), Expand(c.directory) + "/CBASE.FDB");
+    EXPECT_EQ(Connection().DBName(), Expand(c.directory) + "/CBASE.FDB");
     EXPECT_EQ(Settings(), Expand(c.settings_after));
-    EXPECT_EQ(database().Connected(), c.connected);
-    EXPECT_EQ(events(), c.connected ? kNoEvents : kCannotConnectEvents);
+    EXPECT_EQ(Connection().Connected(), c.connected);
+    EXPECT_EQ(Events(), c.connected ? kNoEvents : kCannotConnectEvents);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -388,8 +388,8 @@ TEST_F(StartupTest, DBPathLongerThan2047CharactersIsCut) {
     Run();
 
     EXPECT_EQ(database_directory_, kept.string());
-    EXPECT_EQ(events(), kNoEvents);
-    EXPECT_TRUE(database().Connected());
+    EXPECT_EQ(Events(), kNoEvents);
+    EXPECT_TRUE(Connection().Connected());
     EXPECT_EQ(Settings(), settings);
 }
 
@@ -399,13 +399,13 @@ TEST_F(StartupTest, AfterAFailedConnectionTheNextStartTakesTheDefaultAgain) {
     WriteSettings("[main]\r\nDB_path={db}\r\n");
 
     Run();
-    EXPECT_EQ(events(), kCannotConnectEvents);
+    EXPECT_EQ(Events(), kCannotConnectEvents);
     EXPECT_EQ(Settings(), "[main]\r\nDB_path=\r\n");
 
     Restart();
     Run();
-    EXPECT_EQ(events(), kNoEvents);
-    EXPECT_TRUE(database().Connected());
+    EXPECT_EQ(Events(), kNoEvents);
+    EXPECT_TRUE(Connection().Connected());
     EXPECT_EQ(database_directory_, program_directory_ + "DB");
     EXPECT_EQ(Settings(), Expand("[main]\r\nDB_path={program}DB\r\n"));
 }
@@ -432,7 +432,7 @@ TEST_P(Password, ComesFromDBPassOrTheBuildsDefault) {
 
     Run();
 
-    ASSERT_TRUE(database().Connected());
+    ASSERT_TRUE(Connection().Connected());
     // Compared without printing: the default is a real password.
     EXPECT_TRUE(app::password == c.password);
     std::vector<std::string> params = {"lc_ctype=WIN1251"};
@@ -440,7 +440,7 @@ TEST_P(Password, ComesFromDBPassOrTheBuildsDefault) {
         params.push_back("password=" + c.password);
     }
     params.push_back("user_name=SYSDBA");
-    EXPECT_TRUE(database().DBParams() == params);
+    EXPECT_TRUE(Connection().DBParams() == params);
     EXPECT_EQ(Settings(), Expand(c.settings));
 }
 
@@ -480,9 +480,9 @@ TEST_F(ReadOnlySettings, DefaultDirectoryNotStoredStopsTheSequenceWithoutEndRequ
         }
     });
 
-    EXPECT_EQ(events(), kNoEvents);
-    EXPECT_FALSE(database().Connected());
-    EXPECT_EQ(database().DBName(), "");
+    EXPECT_EQ(Events(), kNoEvents);
+    EXPECT_FALSE(Connection().Connected());
+    EXPECT_EQ(Connection().DBName(), "");
     EXPECT_EQ(app::password, kPasswordNotSet);
     EXPECT_EQ(Settings(), "[main]\r\nDB_pass=pw\r\n");
 }
@@ -494,7 +494,7 @@ TEST_F(ReadOnlySettings, DBPathNotEmptiedIsReportedBeforeTheEndRequest) {
 
     app_test::RunAsUnprivilegedUser([&] { Run(); });
 
-    EXPECT_EQ(events(), (std::vector<Event>{ErrorBox(kCannotConnect), ErrorReport(WriteError()),
+    EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kCannotConnect), ErrorReport(WriteError()),
                                             EndRequest()}));
     EXPECT_EQ(Settings(), Expand("[main]\r\nDB_path={db}\r\n"));
 }
