@@ -3,16 +3,17 @@
 
 #include <exception>
 
+#include "app/identity.h"
 #include "app/main_window.h"
-#include "app/registry.h"
 #include "app/run_program.h"
 #include "platform/program_file.h"
+#include "platform/registry.h"
 #include "ui/desktop_application.h"
 
 int main() {
     try {
-        ui::DesktopApplication application;
-        const auto registry = app::MachineRegistry();
+        ui::DesktopApplication application(app::ProgramIdentity());
+        const auto registry = platform::MachineRegistry();
         return app::RunProgram(application, app::Machine{platform::ProgramFileName(), *registry});
     } catch (...) {
         // Nothing is left to report to: the window system itself failed.

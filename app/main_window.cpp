@@ -22,8 +22,6 @@ TForm1::TForm1(ui::Application& application, Machine machine)
     : ui::Form(application),
       Image1(*this),
       Image3(*this),
-      DBAdvEdit1(*this),
-      Button1(*this),
       ProgressBar1(*this),
       database("Form1"),
       Timer2(*this),
@@ -35,7 +33,6 @@ TForm1::TForm1(ui::Application& application, Machine machine)
     SetFont(ui::Font{"Tahoma", 8});
 
     Image1.SetName("Image1");
-    Image1.SetAlign(ui::Align::Top);
     Image1.SetBounds({0, 0, kClientSize.width, kTopBandHeight});
     Image1.SetStretch(true);
     Image1.SetPicture(ui::DecodeJpeg(assets::StripJpeg()));
@@ -45,20 +42,11 @@ TForm1::TForm1(ui::Application& application, Machine machine)
     Image3.SetAutoSize(true);
     Image3.SetPicture(ui::DecodeJpeg(assets::BannerJpeg()));
 
-    DBAdvEdit1.SetName("DBAdvEdit1");
-    DBAdvEdit1.SetBounds({152, 40, 121, 21});
-    DBAdvEdit1.SetVisible(false);
-
-    Button1.SetName("Button1");
-    Button1.SetBounds({8, 104, 401, 25});
-    Button1.SetVisible(false);
-    Button1.SetOnClick([this] { Button1Click(); });
-
     ProgressBar1.SetName("ProgressBar1");
-    ProgressBar1.SetAlign(ui::Align::Bottom);
     ProgressBar1.SetBounds(
         {0, kClientSize.height - kProgressBarHeight, kClientSize.width, kProgressBarHeight});
 
+    Timer2.SetName("Timer2");
     Timer2.SetEnabled(false);
     Timer2.SetInterval(kStartDelayMilliseconds);
     Timer2.SetOnTimer([this] { Timer2Timer(); });
@@ -71,16 +59,9 @@ TForm1::TForm1(ui::Application& application, Machine machine)
 TForm1::~TForm1() = default;
 
 void TForm1::FormCreate() {
-    std::string directory = DBAdvEdit1.Text();
-    StartupContext context{GetApplication(), database.pFIBDatabase12, directory,
+    StartupContext context{GetApplication(), database.pFIBDatabase12, DBAdvEdit1,
                            machine_.program_file_name, machine_.registry};
-    try {
-        RunStartupSequence(context);
-    } catch (...) {
-        DBAdvEdit1.SetText(directory);
-        throw;
-    }
-    DBAdvEdit1.SetText(directory);
+    RunStartupSequence(context);
 }
 
 void TForm1::FormShow() {

@@ -9,8 +9,6 @@
 #include "db/database.h"
 #include "platform/registry.h"
 #include "ui/application.h"
-#include "ui/button.h"
-#include "ui/edit.h"
 #include "ui/form.h"
 #include "ui/image.h"
 #include "ui/progress_bar.h"
@@ -33,10 +31,9 @@ class TForm1 : public ui::Form {
     ~TForm1() override;
 
     // The components, in creation order.
-    ui::Image Image1;     // background strip, stretched over the top band
-    ui::Image Image3;     // product banner, drawn over the strip
-    ui::Edit DBAdvEdit1;  // hidden: the database directory during start-up
-    ui::Button Button1;   // hidden: its click handler is the fill pass
+    ui::Image Image1;        // background strip, stretched over the top band
+    ui::Image Image3;        // product banner, drawn over the strip
+    std::string DBAdvEdit1;  // the database directory, from the settings step to the connection
     ui::ProgressBar ProgressBar1;
     db::Components database;  // pFIBDatabase12, pFibErrorHandler1, pFIBQuery13, ... , ds
     ui::Timer Timer2;         // the start timer
@@ -44,6 +41,7 @@ class TForm1 : public ui::Form {
     void FormCreate();
     void FormShow();
     void Timer2Timer();
+    // The fill pass. Only the start timer's first tick runs it: the window offers no way to.
     void Button1Click();
 
   private:

@@ -17,10 +17,6 @@ bool IsText(platform::RegistryType type) {
 
 }  // namespace
 
-std::unique_ptr<platform::Registry> MachineRegistry() {
-    return platform::MachineRegistry(VORTALON_REGISTRY_FILE);
-}
-
 std::string GetFirebirdInstanceDir(const platform::Registry& registry) {
     // The key is open only for this lookup.
     const std::unique_ptr<platform::RegistryKey> key = registry.OpenLocalMachineKey(kInstancesKey);

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "platform/registry.h"
 
 namespace app {
-
-// The machine's registry: Windows' own, elsewhere the stand-in file chosen at build time.
-std::unique_ptr<platform::Registry> MachineRegistry();
 
 // The directory in which the Firebird server is installed: the text value DefaultInstance of
 // HKEY_LOCAL_MACHINE\SOFTWARE\Firebird Project\Firebird Server\Instances, as stored (nothing

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "app/identity.h"
 #include "app/main_window.h"
 #include "ui/desktop_application.h"
 
 namespace app {
-
-inline constexpr const char* kApplicationTitle = "Ворталон - SQL";
 
 // The whole run: sets the application title, creates the main window (which runs the start-up
 // sequence), runs the message loop until the end request, closes the database connections,

@@ -42,7 +42,7 @@ std::string NoClientLibraryText() {
 }
 
 void ShowErrorBox(ui::Application& application, std::string_view text) {
-    application.MessageBox(text, kErrorCaption, ui::MessageIcon::Error);
+    application.ShowMessageBox(text, kErrorCaption, ui::MessageIcon::Error);
 }
 
 // The client library beside the program, else the one of the installed server; nothing when

@@ -5,8 +5,8 @@
 // and the password, and connects as SYSDBA. An anticipated failure is shown in an error box and
 // ends in an end request; a failed connection also empties DB_path in the settings file.
 //
-//   const auto registry = app::MachineRegistry();
-//   app::StartupContext context{application, components.pFIBDatabase12, field_text,
+//   const auto registry = platform::MachineRegistry();
+//   app::StartupContext context{application, components.pFIBDatabase12, DBAdvEdit1,
 //                               platform::ProgramFileName(), *registry};
 //   app::RunStartupSequence(context);
 //
@@ -26,8 +26,8 @@ namespace app {
 // use is to give the connection its password.
 extern std::string password;
 
-// What the sequence works on: the application, the connection, the text of the main window's
-// hidden field DBAdvEdit1 (the database directory), and the machine as the program sees it.
+// What the sequence works on: the application, the connection, the main window's DBAdvEdit1
+// (where the database directory is kept), and the machine as the program sees it.
 struct StartupContext {
     ui::Application& application;
     db::Database& database;

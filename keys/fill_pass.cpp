@@ -55,7 +55,7 @@ void RunFillPass(const FillPassParts& parts) {
         }
         parts.ds.Close();
     }
-    parts.application.MessageBox(kDoneMessage, "", ui::MessageIcon::None);
+    parts.application.ShowMessageBox(kDoneMessage, "", ui::MessageIcon::None);
 }
 
 }  // namespace keys

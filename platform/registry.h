@@ -48,8 +48,7 @@ class Registry {
     virtual std::unique_ptr<RegistryKey> OpenLocalMachineKey(std::string_view path) const = 0;
 };
 
-// The machine's registry. Windows has its own; elsewhere a read-only stand-in takes its place,
-// read from `stand_in_file`, a file in the registry editor's export format.
-std::unique_ptr<Registry> MachineRegistry(const std::string& stand_in_file);
+// The machine's registry.
+std::unique_ptr<Registry> MachineRegistry();
 
 }  // namespace platform

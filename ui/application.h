@@ -1,26 +1,22 @@
 #pragma once
 
 #include <exception>
-#include <string>
 #include <string_view>
 
 namespace ui {
 
 enum class MessageIcon { None, Error };
 
-// The application object as handlers see it: title, modal boxes, the end request and the
-// processing of pending messages. All text is UTF-8.
+// The application object as handlers see it: modal boxes, the default error report, the end
+// request and the processing of pending messages. All text is UTF-8.
 class Application {
   public:
     virtual ~Application() = default;
 
-    // Task-bar text, and the caption of boxes that bring none of their own.
-    virtual std::string Title() const = 0;
-    virtual void SetTitle(std::string_view title) = 0;
-
     // Modal box with one OK button; returns when the operator dismisses it. An empty caption
     // means the application title. While an end request is pending the box closes at once.
-    virtual void MessageBox(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
+    virtual void ShowMessageBox(std::string_view text, std::string_view caption,
+                                MessageIcon icon) = 0;
 
     // The default error report: the error's message (with the full-stop rule) in a modal box
     // captioned with the application title, with the error icon. The program then carries on.

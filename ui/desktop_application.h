@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -10,26 +12,32 @@ namespace ui {
 
 class Form;
 
+// How a program presents itself to the window system, besides its title.
+struct ApplicationIdentity {
+    std::string program_name;                // the window system's name for the program
+    std::span<const std::uint8_t> icon_png;  // the application icon as a PNG file; empty: none
+};
+
 // The application object of a desktop program: the window system's connection, the message
 // loop, the end request and the message boxes. One per process at a time. It reads no
 // command-line arguments; when the toolkit is already set up (as in tests) it uses that one.
-// The application icon is the product icon.
 //
 // Use:
-//   DesktopApplication application;
+//   DesktopApplication application{identity};
 //   application.SetTitle("...");
 //   MainWindow window{application};   // a Form; its creation may already make the end request
 //   application.Run(window);
 class DesktopApplication final : public Application {
   public:
-    DesktopApplication();
+    explicit DesktopApplication(const ApplicationIdentity& identity = {});
     ~DesktopApplication() override;
     DesktopApplication(const DesktopApplication&) = delete;
     DesktopApplication& operator=(const DesktopApplication&) = delete;
 
-    std::string Title() const override;
-    void SetTitle(std::string_view title) override;
-    void MessageBox(std::string_view text, std::string_view caption, MessageIcon icon) override;
+    // Task-bar text, and the caption of boxes that bring none of their own.
+    void SetTitle(std::string_view title);
+
+    void ShowMessageBox(std::string_view text, std::string_view caption, MessageIcon icon) override;
     void ShowException(const std::exception& error) override;
     void Terminate() override;
     bool Terminated() const override;
@@ -38,7 +46,7 @@ class DesktopApplication final : public Application {
     // The message loop: shows the main form, then dispatches messages until it retrieves the
     // end request (at once when that was made and retrieved before). Errors that handlers raise
     // go to the default error report and the loop goes on.
-    void Run(Form& mainForm);
+    void Run(Form& main_form);
 
   private:
     struct Impl;

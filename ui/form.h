@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "ui/application.h"
@@ -19,8 +18,8 @@ class NativeTimer;
 // Use: derive the window class from Form (or hold one), create its controls with the form as
 // owner in the order they are drawn (later controls are drawn over earlier ones), set the
 // caption, client size, colour and font, and assign OnShow. DesktopApplication::Run shows it.
-// Closing the window (close button, system menu, Alt+F4 or Close()) makes the application's end
-// request and leaves the window on screen until the message loop has ended.
+// Closing the window (close button, system menu, Alt+F4) makes the application's end request
+// and leaves the window on screen until the message loop has ended.
 class Form {
   public:
     explicit Form(Application& application);
@@ -34,26 +33,16 @@ class Form {
     void SetName(std::string_view name);
 
     void SetCaption(std::string_view caption);
-    std::string Caption() const;
 
-    // The client area; the frame is added around it. Aligned controls follow.
+    // The client area; the frame is added around it.
     void SetClientSize(Size size);
-    Size ClientSize() const;
 
     void SetColor(Color color);
-    Color GetColor() const;
 
     void SetFont(const Font& font);
 
     // Runs OnShow, centres the window on its screen the first time, then makes it visible.
     void Show();
-    bool Visible() const;
-
-    // Top-left corner of the window, frame included, in screen pixels.
-    Point Position() const;
-
-    // Asks the window to close, as the close button does.
-    void Close();
 
     // Runs while the window is about to be shown, before it becomes visible. Errors go to the
     // default error report.

@@ -7,16 +7,9 @@ namespace ui {
 
 // Window-toolkit value types, in client pixels at 96 dots per inch.
 
-struct Point {
-    int x = 0;
-    int y = 0;
-    friend bool operator==(const Point&, const Point&) = default;
-};
-
 struct Size {
     int width = 0;
     int height = 0;
-    friend bool operator==(const Size&, const Size&) = default;
 };
 
 struct Rect {
@@ -24,12 +17,7 @@ struct Rect {
     int top = 0;
     int width = 0;
     int height = 0;
-    friend bool operator==(const Rect&, const Rect&) = default;
 };
-
-// How a control follows its form: at its own bounds, or glued to the top or bottom edge over
-// the full client width, keeping its height.
-enum class Align { None, Top, Bottom };
 
 struct Color {
     std::uint8_t red = 0;

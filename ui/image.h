@@ -5,9 +5,8 @@
 
 namespace ui {
 
-// Shows a picture. With Stretch the picture fills the control in both directions; without it
-// the picture is drawn once at the top-left corner. With AutoSize the control takes the size
-// of its picture.
+// Shows a picture. Stretched, the picture fills the control in both directions; otherwise it is
+// drawn once at the top-left corner. With AutoSize the control takes the size of its picture.
 //
 // Use: `Image banner{form}; banner.SetAutoSize(true); banner.SetPicture(DecodeJpeg(bytes));`
 class Image : public Control {
@@ -16,9 +15,7 @@ class Image : public Control {
 
     void SetPicture(const Picture& picture);
     void SetStretch(bool stretch);
-    bool Stretch() const;
-    void SetAutoSize(bool autoSize);
-    bool AutoSize() const;
+    void SetAutoSize(bool auto_size);
 };
 
 }  // namespace ui

@@ -72,10 +72,10 @@ bool Decode(jpeg_decompress_struct* info, ErrorManager* errors, const std::uint8
     jpeg_start_decompress(info);
     picture->width = static_cast<int>(info->output_width);
     picture->height = static_cast<int>(info->output_height);
-    const std::size_t rowBytes = static_cast<std::size_t>(info->output_width) * 3;
-    picture->rgb.resize(rowBytes * info->output_height);
+    const std::size_t row_bytes = static_cast<std::size_t>(info->output_width) * 3;
+    picture->rgb.resize(row_bytes * info->output_height);
     while (info->output_scanline < info->output_height) {
-        JSAMPROW row = picture->rgb.data() + rowBytes * info->output_scanline;
+        JSAMPROW row = picture->rgb.data() + row_bytes * info->output_scanline;
         jpeg_read_scanlines(info, &row, 1);
     }
     jpeg_finish_decompress(info);

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace ui {
 
@@ -24,12 +25,11 @@ class Timer {
     Timer& operator=(const Timer&) = delete;
 
     void SetEnabled(bool enabled);
-    bool Enabled() const;
-
     void SetInterval(int milliseconds);
-    int Interval() const;
-
     void SetOnTimer(std::function<void()> handler);
+
+    // The component's name (as "Timer2"), by which tools and tests find its clock.
+    void SetName(std::string_view name);
 
   private:
     std::unique_ptr<NativeTimer> native_;

@@ -7,40 +7,14 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace platform {
 
 namespace {
 
 constexpr std::string_view kLocalMachineRoot = "HKEY_LOCAL_MACHINE\\";
 constexpr std::string_view kAnsiHeader = "REGEDIT4";
-
-std::string FoldAsciiCase(std::string_view text) {
-    std::string folded(text);
-    for (char& c : folded) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return folded;
-}
-
-void AppendUtf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 // UTF-16LE bytes as UTF-8; an unpaired surrogate becomes U+FFFD, an odd last byte is dropped.
 std::string Utf16LeToUtf8(std::string_view bytes) {
@@ -55,14 +29,14 @@ std::string Utf16LeToUtf8(std::string_view bytes) {
         if (first >= 0xD800 && first < 0xDC00 && i + 1 < units) {
             const char16_t second = unit(i + 1);
             if (second >= 0xDC00 && second < 0xE000) {
-                AppendUtf8(out, 0x10000 + ((char32_t{first} - 0xD800) << 10) +
-                                    (char32_t{second} - 0xDC00));
+                text::AppendUtf8(out, 0x10000 + ((char32_t{first} - 0xD800) << 10) +
+                                          (char32_t{second} - 0xDC00));
                 ++i;
                 continue;
             }
         }
         const bool lone_surrogate = first >= 0xD800 && first < 0xE000;
-        AppendUtf8(out, lone_surrogate ? char32_t{0xFFFD} : char32_t{first});
+        text::AppendUtf8(out, lone_surrogate ? char32_t{0xFFFD} : char32_t{first});
     }
     return out;
 }
@@ -86,15 +60,12 @@ std::optional<std::string> ReadText(const std::string& file_name) {
     return bytes;
 }
 
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 std::string_view TrimBlanks(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
+    return text::Trim(text, IsBlank);
 }
 
 // The file's lines without blanks around them, a line ending in "\" joined with the next.
@@ -244,7 +215,7 @@ class ExportedRegistryKey final : public RegistryKey {
     explicit ExportedRegistryKey(Values values) : values_(std::move(values)) {}
 
     std::optional<RegistryValue> QueryValue(std::string_view name) const override {
-        const auto found = values_.find(FoldAsciiCase(name));
+        const auto found = values_.find(text::AsciiLower(name));
         if (found == values_.end()) {
             return std::nullopt;
         }
@@ -270,7 +241,7 @@ void ApplyValueLine(std::string_view line, bool utf16_text, ExportedRegistryKey:
         return;
     }
     const std::string_view data = TrimBlanks(line.substr(1));
-    const std::string folded = FoldAsciiCase(name);
+    const std::string folded = text::AsciiLower(name);
     if (data == "-") {
         values.erase(folded);
     } else if (auto value = ParseData(data, utf16_text)) {
@@ -288,7 +259,7 @@ std::unique_ptr<RegistryKey> ExportedRegistry::OpenLocalMachineKey(std::string_v
     if (path.starts_with('\\')) {
         path.remove_prefix(1);
     }
-    const std::string wanted = FoldAsciiCase(std::string(kLocalMachineRoot).append(path));
+    const std::string wanted = text::AsciiLower(std::string(kLocalMachineRoot).append(path));
     const std::string wanted_prefix = wanted + "\\";
 
     const std::vector<std::string> lines = LogicalLines(*text);
@@ -301,7 +272,7 @@ std::unique_ptr<RegistryKey> ExportedRegistry::OpenLocalMachineKey(std::string_v
             const std::size_t close = line.rfind(']');
             const std::string name = close == std::string::npos
                                          ? std::string()
-                                         : FoldAsciiCase(line.substr(1, close - 1));
+                                         : text::AsciiLower(line.substr(1, close - 1));
             // A key exists when it is listed itself or has a subkey listed.
             inside = name == wanted;
             exists = exists || inside || name.starts_with(wanted_prefix);
@@ -313,10 +284,6 @@ std::unique_ptr<RegistryKey> ExportedRegistry::OpenLocalMachineKey(std::string_v
         return nullptr;
     }
     return std::make_unique<ExportedRegistryKey>(std::move(values));
-}
-
-std::unique_ptr<Registry> MachineRegistry(const std::string& stand_in_file) {
-    return std::make_unique<ExportedRegistry>(stand_in_file);
 }
 
 }  // namespace platform

@@ -1,7 +1,8 @@
 #include "platform/posix/ini_text.h"
 
-#include <algorithm>
 #include <cstddef>
+
+#include "platform/text.h"
 
 namespace platform::ini {
 
@@ -13,22 +14,7 @@ bool IsBlank(char c) {
 }
 
 std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-char FoldAsciiCase(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](char x, char y) { return FoldAsciiCase(x) == FoldAsciiCase(y); });
+    return text::Trim(text, IsBlank);
 }
 
 // One line of the text, as offsets into it.
@@ -106,7 +92,7 @@ Location Locate(std::string_view text, std::string_view section, std::string_vie
             if (location.section_found) {
                 break;
             }
-            inside = SameName(line.name, section);
+            inside = text::EqualsIgnoringAsciiCase(line.name, section);
             if (inside) {
                 location.section_found = true;
                 location.last_section_line = line;
@@ -117,7 +103,7 @@ Location Locate(std::string_view text, std::string_view section, std::string_vie
             continue;
         }
         location.last_section_line = line;
-        if (SameName(line.name, key)) {
+        if (text::EqualsIgnoringAsciiCase(line.name, key)) {
             location.key = line;
             break;
         }

@@ -56,7 +56,7 @@ class WindowsRegistry final : public Registry {
 
 }  // namespace
 
-std::unique_ptr<Registry> MachineRegistry(const std::string& /*stand_in_file*/) {
+std::unique_ptr<Registry> MachineRegistry() {
     return std::make_unique<WindowsRegistry>();
 }
 

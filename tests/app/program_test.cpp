@@ -7,6 +7,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QIcon>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
@@ -19,10 +22,12 @@
 #include <string>
 #include <vector>
 
+#include "app/identity.h"
 #include "app/run_program.h"
+#include "assets/pictures.h"
+#include "fake_registry.h"
 #include "keys/key_codes.h"
 #include "modal_box_watcher.h"
-#include "platform/registry.h"
 #include "support/firebird_fixtures.h"
 #include "support/temp_dir.h"
 #include "ui/desktop_application.h"
@@ -36,13 +41,20 @@ using ui_test::ModalBoxWatcher;
 constexpr const char* kTitle = "Ворталон - SQL";
 constexpr const char* kDone = "Выполнено!";
 
-QWidget* MainWindow() {
+// The main window while it exists, shown or not.
+QWidget* Form1() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == "Form1" && widget->isVisible()) {
+        if (widget->objectName() == "Form1") {
             return widget;
         }
     }
     return nullptr;
+}
+
+// The main window while it is shown.
+QWidget* MainWindow() {
+    QWidget* window = Form1();
+    return window != nullptr && window->isVisible() ? window : nullptr;
 }
 
 int ProgressProperty(const char* name) {
@@ -50,6 +62,51 @@ int ProgressProperty(const char* name) {
     QWidget* bar = window ? window->findChild<QWidget*>("ProgressBar1") : nullptr;
     return bar ? bar->property(name).toInt() : -1;
 }
+
+// The Qt timer behind the main window's start timer; null while there is no main window.
+const QTimer* StartTimer() {
+    QWidget* window = Form1();
+    return window ? window->findChild<QTimer*>("Timer2") : nullptr;
+}
+
+// The main window as it stood when it was first shown: caught in its show event, which comes
+// after FormShow has run and before the message loop can deliver anything else.
+class AtTheFirstShowing final : public QObject {
+  public:
+    AtTheFirstShowing() { QApplication::instance()->installEventFilter(this); }
+
+    bool seen = false;
+    QString caption;
+    QSize size;
+    QImage icon;
+    bool timer_active = false;
+    int timer_interval = -1;
+    int until_tick = -1;    // milliseconds left until the start timer's first tick
+    int progress_max = -1;  // 100 until the pass sets it
+    QElapsedTimer since;    // started at the showing
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (seen || event->type() != QEvent::Show || watched->objectName() != "Form1") {
+            return false;
+        }
+        seen = true;
+        since.start();
+        const auto* window = static_cast<QWidget*>(watched);
+        caption = window->windowTitle();
+        size = window->size();
+        icon = window->windowIcon().pixmap(32, 32).toImage();
+        if (const auto* timer = window->findChild<QTimer*>("Timer2")) {
+            timer_active = timer->isActive();
+            timer_interval = timer->interval();
+            until_tick = timer->remainingTime();
+        }
+        if (const auto* bar = window->findChild<QWidget*>("ProgressBar1")) {
+            progress_max = bar->property("max").toInt();
+        }
+        return false;
+    }
+};
 
 // Closes the main window, as its close button does, as soon as `when` holds. It checks from a
 // Qt timer, so it also acts inside the fill pass, which lets messages through after every row.
@@ -103,11 +160,8 @@ class ProgramRun : public ::testing::Test {
         std::ofstream(dir_ / "settings.ini", std::ios::binary) << text;
     }
 
-    void WriteRegistry(const std::string& values) const {
-        std::ofstream(dir_ / "registry.reg", std::ios::binary)
-            << "Windows Registry Editor Version 5.00\r\n\r\n"
-               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Firebird Project\\Firebird Server\\Instances]\r\n"
-            << values << "\r\n";
+    void RegisterInstance(platform::RegistryValue value) {
+        registry_.SetValue(app_test::kFirebirdInstancesKey, "DefaultInstance", std::move(value));
     }
 
     void Insert(const std::vector<KeyRow>& rows) const {
@@ -136,8 +190,7 @@ class ProgramRun : public ::testing::Test {
 
     // Runs the program as main does, with a guard that ends a run that hangs.
     int RunProgram() {
-        const auto registry = platform::MachineRegistry((dir_ / "registry.reg").string());
-        ui::DesktopApplication application;
+        ui::DesktopApplication application(app::ProgramIdentity());
         QTimer guard;
         guard.setSingleShot(true);
         QObject::connect(&guard, &QTimer::timeout, [] {
@@ -146,7 +199,7 @@ class ProgramRun : public ::testing::Test {
         });
         guard.start(60s);
         return app::RunProgram(application,
-                               app::Machine{(dir_ / "vortalon-sql").string(), *registry});
+                               app::Machine{(dir_ / "vortalon-sql").string(), registry_});
     }
 
     // A run the operator sees through: the box is answered, the bar is noted as it stood when
@@ -170,6 +223,7 @@ class ProgramRun : public ::testing::Test {
     }
 
     test_support::TempDir dir_;
+    app_test::FakeRegistry registry_;  // no Firebird entry unless a test registers one
 };
 
 std::string Id(const char* inhex) {
@@ -204,7 +258,7 @@ TEST_F(ProgramRun, FillsEveryRowWithTheKeyCodesAndReportsDone) {
     EXPECT_EQ(run.boxes[0].text, kDone);
     EXPECT_EQ(run.boxes[0].caption, kTitle);
     EXPECT_EQ(run.boxes[0].icon, ui::MessageIcon::None);
-    EXPECT_EQ(run.boxes[0].buttonCount, 1);
+    EXPECT_EQ(run.boxes[0].button_count, 1);
     // Nine rows with a null id have a uid; ten are processed, and the bar stays full.
     EXPECT_EQ(run.max_at_box, 9);
     EXPECT_EQ(run.position_at_box, 9);
@@ -322,6 +376,40 @@ TEST_F(ProgramRun, AFailingRowStopsThePassAndTheNextStartFinishesTheJob) {
     EXPECT_EQ(IdsByUid().at("1"), after_failure.at("1"));
 }
 
+TEST_F(ProgramRun, TheShownWindowArmsTheStartTimerForOneSecondAndThePassWaitsForItsTick) {
+    Insert({{"1", "'01'", "'1-1'"}});
+    AtTheFirstShowing showing;
+    qint64 shown_to_box = -1;
+    bool timer_active_at_box = true;
+    ModalBoxWatcher boxes([&](const ModalBox&) {
+        shown_to_box = showing.since.isValid() ? showing.since.elapsed() : -1;
+        const QTimer* timer = StartTimer();
+        timer_active_at_box = timer == nullptr || timer->isActive();
+    });
+    CloseWhen close([&] { return AfterTheFinalBox(boxes); });
+
+    EXPECT_EQ(RunProgram(), 0);
+
+    ASSERT_TRUE(showing.seen);
+    EXPECT_EQ(showing.caption, QString::fromUtf8("Ворталон - Trelvik_3"));
+    EXPECT_EQ(showing.size, QSize(420, 160));
+    const auto png = assets::IconPng();
+    EXPECT_EQ(showing.icon.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+              QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG")
+                  .convertToFormat(QImage::Format_ARGB32_Premultiplied));
+    EXPECT_TRUE(showing.timer_active);
+    EXPECT_EQ(showing.timer_interval, 1000);
+    EXPECT_GT(showing.until_tick, 0);
+    EXPECT_EQ(showing.progress_max, 100);
+
+    ASSERT_EQ(boxes.Boxes().size(), 1U);
+    EXPECT_EQ(boxes.Boxes()[0].text, kDone);
+    // The pass came on the tick, never before it, and with the timer disarmed.
+    EXPECT_GE(shown_to_box, showing.until_tick);
+    EXPECT_FALSE(timer_active_at_box);
+    EXPECT_EQ(NullIdCount(), "0");
+}
+
 TEST_F(ProgramRun, ClosingBeforeTheFirstTickEndsWithoutAPass) {
     Insert({{"1", "'01'", "'1-1'"}});
     ModalBoxWatcher boxes;
@@ -379,11 +467,20 @@ TEST_F(ProgramRun, AnticipatedStartUpFailuresEndTheProgramWithoutAPass) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.arrange();
-        ModalBoxWatcher boxes;
+        // The box comes up while the window is created: not shown yet, its start timer not armed.
+        bool shown_at_box = true;
+        bool timer_armed_at_box = true;
+        ModalBoxWatcher boxes([&](const ModalBox&) {
+            shown_at_box = MainWindow() != nullptr;
+            const QTimer* timer = StartTimer();
+            timer_armed_at_box = timer == nullptr || timer->isActive();
+        });
         CloseWhen guard([] { return false; });
 
         EXPECT_EQ(RunProgram(), 0);
 
+        EXPECT_FALSE(shown_at_box);
+        EXPECT_FALSE(timer_armed_at_box);
         ASSERT_EQ(boxes.Boxes().size(), 1U);
         EXPECT_EQ(boxes.Boxes()[0].caption, "Ошибка");
         EXPECT_EQ(boxes.Boxes()[0].icon, ui::MessageIcon::Error);
@@ -394,7 +491,7 @@ TEST_F(ProgramRun, AnticipatedStartUpFailuresEndTheProgramWithoutAPass) {
 
 TEST_F(ProgramRun, AnUncaughtStartUpErrorLeavesTheWindowOpenAndThePassFailsWithoutAConnection) {
     Insert({{"1", "'01'", "'1-1'"}});
-    WriteRegistry("\"DefaultInstance\"=dword:00000001");
+    RegisterInstance(app_test::DWordValue(1));
     ModalBoxWatcher boxes;
     CloseWhen close([&] { return boxes.Boxes().size() == 2 && AfterTheFinalBox(boxes); });
 

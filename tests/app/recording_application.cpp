@@ -4,8 +4,8 @@ namespace app_test {
 
 void PrintTo(const Event& event, std::ostream* out) {
     switch (event.kind) {
-        case Event::Kind::MessageBox:
-            *out << "MessageBox{\"" << event.text << "\", caption \"" << event.caption << "\", "
+        case Event::Kind::Box:
+            *out << "Box{\"" << event.text << "\", caption \"" << event.caption << "\", "
                  << (event.icon == ui::MessageIcon::Error ? "error icon" : "no icon") << "}";
             break;
         case Event::Kind::ErrorReport:
@@ -18,7 +18,7 @@ void PrintTo(const Event& event, std::ostream* out) {
 }
 
 Event ErrorBox(std::string text) {
-    return {Event::Kind::MessageBox, std::move(text), "Ошибка", ui::MessageIcon::Error};
+    return {Event::Kind::Box, std::move(text), "Ошибка", ui::MessageIcon::Error};
 }
 
 Event ErrorReport(std::string message) {
@@ -29,9 +29,9 @@ Event EndRequest() {
     return {Event::Kind::EndRequest, "", "", ui::MessageIcon::None};
 }
 
-void RecordingApplication::MessageBox(std::string_view text, std::string_view caption,
-                                      ui::MessageIcon icon) {
-    events_.push_back({Event::Kind::MessageBox, std::string(text), std::string(caption), icon});
+void RecordingApplication::ShowMessageBox(std::string_view text, std::string_view caption,
+                                          ui::MessageIcon icon) {
+    events_.push_back({Event::Kind::Box, std::string(text), std::string(caption), icon});
 }
 
 void RecordingApplication::ShowException(const std::exception& error) {

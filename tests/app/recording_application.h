@@ -12,7 +12,7 @@
 namespace app_test {
 
 struct Event {
-    enum class Kind { MessageBox, ErrorReport, EndRequest };
+    enum class Kind { Box, ErrorReport, EndRequest };
 
     Kind kind;
     std::string text;     // the box's text, or the reported error's message
@@ -31,18 +31,16 @@ Event EndRequest();
 
 class RecordingApplication : public ui::Application {
   public:
-    std::string Title() const override { return title_; }
-    void SetTitle(std::string_view title) override { title_ = title; }
-    void MessageBox(std::string_view text, std::string_view caption, ui::MessageIcon icon) override;
+    void ShowMessageBox(std::string_view text, std::string_view caption,
+                        ui::MessageIcon icon) override;
     void ShowException(const std::exception& error) override;
     void Terminate() override;
     bool Terminated() const override { return terminated_; }
     void ProcessMessages() override {}
 
-    const std::vector<Event>& events() const { return events_; }
+    const std::vector<Event>& Events() const { return events_; }
 
   private:
-    std::string title_;
     bool terminated_ = false;
     std::vector<Event> events_;
 };

@@ -2,23 +2,31 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <string>
 
-#include "platform/posix/exported_registry.h"
-#include "support/temp_dir.h"
+#include "fake_registry.h"
 
 namespace {
 
 using namespace std::string_literals;
+using app_test::DWordValue;
+using app_test::kFirebirdInstancesKey;
+using app_test::TextValue;
+using platform::RegistryType;
+using platform::RegistryValue;
+
+constexpr const char* kDefaultInstance = "DefaultInstance";
+const std::string kDataTypeError = "Invalid data type for 'DefaultInstance'";
 
 struct LookupCase {
     const char* name;
-    std::optional<std::string> file;  // nullopt: no registry file
-    std::string expected;             // the instance directory, or the error's message
+    std::string key;         // the key that holds the value; empty: the registry has no keys
+    const char* value_name;  // nullptr: the key has no values
+    RegistryValue value;
+    std::string expected;  // the instance directory, or the error's message
     bool raises = false;
 };
 
@@ -26,26 +34,26 @@ void PrintTo(const LookupCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-const std::string kKey =
-    "Windows Registry Editor Version 5.00\r\n\r\n"
-    "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Firebird Project\\Firebird Server\\Instances]\r\n";
-const std::string kDataTypeError = "Invalid data type for 'DefaultInstance'";
-
-LookupCase Value(const char* name, const std::string& data, std::string expected,
-                 bool raises = false) {
-    return {name, kKey + "\"DefaultInstance\"=" + data + "\r\n", std::move(expected), raises};
+LookupCase Value(const char* name, RegistryValue value, std::string expected, bool raises = false) {
+    return {name,
+            std::string(kFirebirdInstancesKey),
+            kDefaultInstance,
+            std::move(value),
+            std::move(expected),
+            raises};
 }
 
 class InstanceDirLookup : public ::testing::TestWithParam<LookupCase> {};
 
 TEST_P(InstanceDirLookup, FollowsTheRegistryValue) {
     const LookupCase& c = GetParam();
-    test_support::TempDir dir;
-    const auto file = dir / "registry.reg";
-    if (c.file) {
-        std::ofstream(file, std::ios::binary) << *c.file;
+    app_test::FakeRegistry registry;
+    if (!c.key.empty()) {
+        registry.AddKey(c.key);
+        if (c.value_name != nullptr) {
+            registry.SetValue(c.key, c.value_name, c.value);
+        }
     }
-    const platform::ExportedRegistry registry(file.string());
     if (c.raises) {
         try {
             app::GetFirebirdInstanceDir(registry);
@@ -61,26 +69,25 @@ TEST_P(InstanceDirLookup, FollowsTheRegistryValue) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, InstanceDirLookup,
     ::testing::Values(
-        LookupCase{"NoRegistryFile", std::nullopt, ""},
-        LookupCase{"NoKey",
-                   "Windows Registry Editor Version 5.00\r\n\r\n"
-                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Firebird Project]\r\n"
-                   "\"DefaultInstance\"=\"/opt/firebird\"\r\n",
-                   ""},
-        LookupCase{"NoValue", kKey + "\"Other\"=\"/opt/firebird\"\r\n", ""},
-        Value("String", "\"/opt/firebird\"", "/opt/firebird"),
-        Value("StringWithTrailingSeparator", "\"/opt/firebird/\"", "/opt/firebird/"),
-        Value("EmptyString", "\"\"", ""),
-        Value("ExpandStringLeftUnexpanded",
-              "hex(2):24,00,7b,00,46,00,42,00,7d,00,2f,00,25,00,46,00,42,00,25,00,00,00",
+        LookupCase{"NoKey", "", nullptr, {}, ""},
+        LookupCase{"ValueInTheParentKey", "\\SOFTWARE\\Firebird Project", kDefaultInstance,
+                   TextValue("/opt/firebird"), ""},
+        LookupCase{"NoValue", std::string(kFirebirdInstancesKey), "Other",
+                   TextValue("/opt/firebird"), ""},
+        Value("String", TextValue("/opt/firebird"), "/opt/firebird"),
+        Value("StringWithTrailingSeparator", TextValue("/opt/firebird/"), "/opt/firebird/"),
+        Value("EmptyString", TextValue(""), ""),
+        Value("ExpandStringLeftUnexpanded", TextValue("${FB}/%FB%", RegistryType::ExpandString),
               "${FB}/%FB%"),
-        Value("EndsAtTheFirstNul", "hex(1):2f,00,61,00,00,00,62,00,00,00", "/a"),
-        Value("ZeroLengthExpandString", "hex(2):", ""), Value("ZeroLengthBinary", "hex:", ""),
-        Value("ZeroLengthNone", "hex(0):", ""),
-        Value("DWord", "dword:00000001", kDataTypeError, true),
-        Value("Binary", "hex:2f,00", kDataTypeError, true),
-        Value("MultiString", "hex(7):2f,00,00,00,00,00", kDataTypeError, true),
-        Value("NoneWithData", "hex(0):01", kDataTypeError, true)),
+        Value("EndsAtTheFirstNul", {RegistryType::String, "/a\0b\0"s}, "/a"),
+        Value("StoredWithoutNul", {RegistryType::String, "/opt/firebird"}, "/opt/firebird"),
+        Value("ZeroLengthExpandString", {RegistryType::ExpandString, ""}, ""),
+        Value("ZeroLengthBinary", {RegistryType::Binary, ""}, ""),
+        Value("ZeroLengthNone", {RegistryType::None, ""}, ""),
+        Value("DWord", DWordValue(1), kDataTypeError, true),
+        Value("Binary", {RegistryType::Binary, "/\0"s}, kDataTypeError, true),
+        Value("MultiString", {RegistryType::MultiString, "/\0\0"s}, kDataTypeError, true),
+        Value("NoneWithData", {RegistryType::None, "\x01"}, kDataTypeError, true)),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "db/database.h"
+#include "fake_registry.h"
 #include "platform/file_system.h"
-#include "platform/posix/exported_registry.h"
 #include "recording_application.h"
 #include "support/firebird_fixtures.h"
 #include "unprivileged.h"
@@ -48,18 +48,6 @@ void WriteBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
 }
 
-// Text as the bytes of a "hex(2):" registry value: UTF-16LE with the terminating NUL. ASCII only.
-std::string ExpandStringData(const std::string& text) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string data = "hex(2):";
-    for (const char c : text + '\0') {
-        const auto byte = static_cast<unsigned char>(c);
-        data += {kDigits[byte >> 4], kDigits[byte & 0xF], ',', '0', '0', ','};
-    }
-    data.pop_back();
-    return data;
-}
-
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     for (auto at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
@@ -71,8 +59,8 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 enum class Library { None, Loadable, Unloadable };
 
 // A program directory with its settings file and client library, a database directory, a
-// Firebird instance directory named by a registry stand-in of the test's own, and the parts of
-// the main window that the sequence works on.
+// Firebird instance directory named by a registry of the test's own, and the parts of the main
+// window that the sequence works on.
 class StartupTest : public ::testing::Test {
   protected:
     StartupTest() {
@@ -106,14 +94,10 @@ class StartupTest : public ::testing::Test {
         PutLibrary(instance_ / "lib" / "libfbclient.so.2", library);
     }
 
-    void RegisterInstance(const std::string& value_data) const {
-        WriteBytes(dir_ / "registry.reg",
-                   "Windows Registry Editor Version 5.00\r\n\r\n"
-                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Firebird Project\\Firebird Server\\"
-                   "Instances]\r\n\"DefaultInstance\"=" +
-                       value_data + "\r\n");
+    void RegisterInstance(platform::RegistryValue value) {
+        registry_.SetValue(app_test::kFirebirdInstancesKey, "DefaultInstance", std::move(value));
     }
-    void RegisterInstance() const { RegisterInstance("\"" + instance_.string() + "\""); }
+    void RegisterInstance() { RegisterInstance(app_test::TextValue(instance_.string())); }
 
     static void CreateDatabaseIn(const fs::path& directory) {
         fs::create_directories(directory);
@@ -134,14 +118,14 @@ class StartupTest : public ::testing::Test {
     void Run() {
         const std::set<fs::path> files_before = ProgramFiles();
         app::password = kPasswordNotSet;
-        app::StartupContext context{application_, database(), database_directory_,
+        app::StartupContext context{application_, Connection(), database_directory_,
                                     (program_ / "vortalon_sql").string(), registry_};
         app::RunStartupSequence(context);
         EXPECT_EQ(ProgramFiles(), files_before);
     }
 
-    db::Database& database() { return components_->pFIBDatabase12; }
-    const std::vector<Event>& events() const { return application_.events(); }
+    db::Database& Connection() { return components_->pFIBDatabase12; }
+    const std::vector<Event>& Events() const { return application_.Events(); }
 
     // A new program run: a new main window with an empty field, a new application object.
     void Restart() {
@@ -156,24 +140,24 @@ class StartupTest : public ::testing::Test {
     fs::path settings_ = program_ / "settings.ini";
     fs::path instance_ = dir_ / "firebird";
     fs::path database_dir_ = dir_ / "data";
-    platform::ExportedRegistry registry_{(dir_ / "registry.reg").string()};
+    app_test::FakeRegistry registry_;
 
     app_test::RecordingApplication application_;
     std::optional<db::Components> components_{std::in_place, "Form1"};
-    std::string database_directory_;  // the text of the hidden field DBAdvEdit1
+    std::string database_directory_;  // the main window's DBAdvEdit1
 };
 
 // --- Settings file test --------------------------------------------------------------------
 
 TEST_F(StartupTest, WithoutASettingsFileEndsBeforeReadingAnything) {
     PutLibraryBesideProgram(Library::Loadable);
-    RegisterInstance("dword:00000001");  // would raise if the registry were read
+    RegisterInstance(app_test::DWordValue(1));  // would raise if the registry were read
 
     Run();
 
-    EXPECT_EQ(events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
+    EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
     EXPECT_FALSE(fs::exists(settings_));
-    EXPECT_FALSE(database().Connected());
+    EXPECT_FALSE(Connection().Connected());
     EXPECT_EQ(app::password, kPasswordNotSet);
 }
 
@@ -183,9 +167,9 @@ TEST_F(StartupTest, ADirectoryNamedSettingsIniIsNoSettingsFile) {
 
     Run();
 
-    EXPECT_EQ(events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
+    EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
     EXPECT_TRUE(fs::is_directory(settings_));
-    EXPECT_FALSE(database().Connected());
+    EXPECT_FALSE(Connection().Connected());
 }
 
 // --- Client library choice -----------------------------------------------------------------
@@ -224,22 +208,22 @@ TEST_P(ClientLibraryChoice, TakesTheFirstCandidateThatExists) {
 
     const std::string chosen[] = {"", program_directory_ + "libfbclient.so.2",
                                   instance_.string() + "/lib/libfbclient.so.2"};
-    EXPECT_EQ(database().LibraryName(), chosen[static_cast<std::size_t>(c.chosen)]);
+    EXPECT_EQ(Connection().LibraryName(), chosen[static_cast<std::size_t>(c.chosen)]);
     switch (c.outcome) {
         case Outcome::Connected:
-            EXPECT_EQ(events(), kNoEvents);
-            EXPECT_TRUE(database().Connected());
+            EXPECT_EQ(Events(), kNoEvents);
+            EXPECT_TRUE(Connection().Connected());
             EXPECT_EQ(Settings(), Expand("[main]\r\nDB_path={db}\r\n"));
             break;
         case Outcome::NoClientLibrary:
-            EXPECT_EQ(events(), (std::vector<Event>{ErrorBox(kNoClientLibrary), EndRequest()}));
-            EXPECT_FALSE(database().Connected());
+            EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoClientLibrary), EndRequest()}));
+            EXPECT_FALSE(Connection().Connected());
             EXPECT_EQ(Settings(), Expand("[main]\r\nDB_path={db}\r\n"));
             EXPECT_EQ(app::password, kPasswordNotSet);
             break;
         case Outcome::CannotConnect:
-            EXPECT_EQ(events(), kCannotConnectEvents);
-            EXPECT_FALSE(database().Connected());
+            EXPECT_EQ(Events(), kCannotConnectEvents);
+            EXPECT_FALSE(Connection().Connected());
             EXPECT_EQ(Settings(), "[main]\r\nDB_path=\r\n");
             break;
     }
@@ -264,15 +248,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StartupTest, InstanceDirectoryWithTrailingSeparatorIsUsedAsItStands) {
     PutLibraryInInstance(Library::Loadable);
-    RegisterInstance("\"" + instance_.string() + "/\"");
+    RegisterInstance(app_test::TextValue(instance_.string() + "/"));
     CreateDatabaseIn(database_dir_);
     WriteSettings("[main]\r\nDB_path={db}\r\n");
 
     Run();
 
-    EXPECT_EQ(database().LibraryName(), instance_.string() + "//lib/libfbclient.so.2");
-    EXPECT_EQ(events(), kNoEvents);
-    EXPECT_TRUE(database().Connected());
+    EXPECT_EQ(Connection().LibraryName(), instance_.string() + "//lib/libfbclient.so.2");
+    EXPECT_EQ(Events(), kNoEvents);
+    EXPECT_TRUE(Connection().Connected());
 }
 
 TEST_F(StartupTest, InstanceDirectoryIsNotExpanded) {
@@ -281,7 +265,7 @@ TEST_F(StartupTest, InstanceDirectoryIsNotExpanded) {
     const fs::path literal = dir_ / "%VORTALON_INSTANCE%";
     fs::create_directories(literal / "lib");
     PutLibrary(literal / "lib" / "libfbclient.so.2", Library::Loadable);
-    RegisterInstance(ExpandStringData(literal.string()));
+    RegisterInstance(app_test::TextValue(literal.string(), platform::RegistryType::ExpandString));
     CreateDatabaseIn(database_dir_);
     WriteSettings("[main]\r\nDB_path={db}\r\n");
 
@@ -289,9 +273,9 @@ TEST_F(StartupTest, InstanceDirectoryIsNotExpanded) {
     Run();
     unsetenv("VORTALON_INSTANCE");
 
-    EXPECT_EQ(database().LibraryName(), literal.string() + "/lib/libfbclient.so.2");
-    EXPECT_EQ(events(), kNoEvents);
-    EXPECT_TRUE(database().Connected());
+    EXPECT_EQ(Connection().LibraryName(), literal.string() + "/lib/libfbclient.so.2");
+    EXPECT_EQ(Events(), kNoEvents);
+    EXPECT_TRUE(Connection().Connected());
 }
 
 TEST_F(StartupTest, WithoutInstanceDirectoryTheSecondCandidateStartsAtTheRoot) {
@@ -302,12 +286,12 @@ TEST_F(StartupTest, WithoutInstanceDirectoryTheSecondCandidateStartsAtTheRoot) {
 
     Run();
 
-    EXPECT_EQ(events(), (std::vector<Event>{ErrorBox(kNoClientLibrary), EndRequest()}));
+    EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoClientLibrary), EndRequest()}));
 }
 
 TEST_F(StartupTest, RegistryValueOfAnotherTypeStopsTheSequenceWithoutEndRequest) {
     PutLibraryBesideProgram(Library::Loadable);
-    RegisterInstance("dword:00000001");
+    RegisterInstance(app_test::DWordValue(1));
     CreateDatabaseIn(database_dir_);
     WriteSettings("[main]\r\n");
 
@@ -318,9 +302,9 @@ TEST_F(StartupTest, RegistryValueOfAnotherTypeStopsTheSequenceWithoutEndRequest)
         EXPECT_STREQ(error.what(), "Invalid data type for 'DefaultInstance'");
     }
 
-    EXPECT_EQ(events(), kNoEvents);
-    EXPECT_FALSE(database().Connected());
-    EXPECT_EQ(database().LibraryName(), "");
+    EXPECT_EQ(Events(), kNoEvents);
+    EXPECT_FALSE(Connection().Connected());
+    EXPECT_EQ(Connection().LibraryName(), "");
     EXPECT_EQ(database_directory_, "");
     EXPECT_EQ(app::password, kPasswordNotSet);
     EXPECT_EQ(Settings(), "[main]\r\n");
@@ -355,10 +339,10 @@ TEST_P(DatabaseDirectory, ComesFromDBPathOrTheDefault) {
     Run();
 
     EXPECT_EQ(database_directory_, Expand(c.directory));
-    EXPECT_EQ(database().DBName(), Expand(c.directory) + "/CBASE.FDB");
+    EXPECT_EQ(Connection().DBName(), Expand(c.directory) + "/CBASE.FDB");
     EXPECT_EQ(Settings(), Expand(c.settings_after));
-    EXPECT_EQ(database().Connected(), c.connected);
-    EXPECT_EQ(events(), c.connected ? kNoEvents : kCannotConnectEvents);
+    EXPECT_EQ(Connection().Connected(), c.connected);
+    EXPECT_EQ(Events(), c.connected ? kNoEvents : kCannotConnectEvents);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -404,8 +388,8 @@ TEST_F(StartupTest, DBPathLongerThan2047CharactersIsCut) {
     Run();
 
     EXPECT_EQ(database_directory_, kept.string());
-    EXPECT_EQ(events(), kNoEvents);
-    EXPECT_TRUE(database().Connected());
+    EXPECT_EQ(Events(), kNoEvents);
+    EXPECT_TRUE(Connection().Connected());
     EXPECT_EQ(Settings(), settings);
 }
 
@@ -415,13 +399,13 @@ TEST_F(StartupTest, AfterAFailedConnectionTheNextStartTakesTheDefaultAgain) {
     WriteSettings("[main]\r\nDB_path={db}\r\n");
 
     Run();
-    EXPECT_EQ(events(), kCannotConnectEvents);
+    EXPECT_EQ(Events(), kCannotConnectEvents);
     EXPECT_EQ(Settings(), "[main]\r\nDB_path=\r\n");
 
     Restart();
     Run();
-    EXPECT_EQ(events(), kNoEvents);
-    EXPECT_TRUE(database().Connected());
+    EXPECT_EQ(Events(), kNoEvents);
+    EXPECT_TRUE(Connection().Connected());
     EXPECT_EQ(database_directory_, program_directory_ + "DB");
     EXPECT_EQ(Settings(), Expand("[main]\r\nDB_path={program}DB\r\n"));
 }
@@ -448,7 +432,7 @@ TEST_P(Password, ComesFromDBPassOrTheBuildsDefault) {
 
     Run();
 
-    ASSERT_TRUE(database().Connected());
+    ASSERT_TRUE(Connection().Connected());
     // Compared without printing: the default is a real password.
     EXPECT_TRUE(app::password == c.password);
     std::vector<std::string> params = {"lc_ctype=WIN1251"};
@@ -456,7 +440,7 @@ TEST_P(Password, ComesFromDBPassOrTheBuildsDefault) {
         params.push_back("password=" + c.password);
     }
     params.push_back("user_name=SYSDBA");
-    EXPECT_TRUE(database().DBParams() == params);
+    EXPECT_TRUE(Connection().DBParams() == params);
     EXPECT_EQ(Settings(), Expand(c.settings));
 }
 
@@ -496,9 +480,9 @@ TEST_F(ReadOnlySettings, DefaultDirectoryNotStoredStopsTheSequenceWithoutEndRequ
         }
     });
 
-    EXPECT_EQ(events(), kNoEvents);
-    EXPECT_FALSE(database().Connected());
-    EXPECT_EQ(database().DBName(), "");
+    EXPECT_EQ(Events(), kNoEvents);
+    EXPECT_FALSE(Connection().Connected());
+    EXPECT_EQ(Connection().DBName(), "");
     EXPECT_EQ(app::password, kPasswordNotSet);
     EXPECT_EQ(Settings(), "[main]\r\nDB_pass=pw\r\n");
 }
@@ -510,7 +494,7 @@ TEST_F(ReadOnlySettings, DBPathNotEmptiedIsReportedBeforeTheEndRequest) {
 
     app_test::RunAsUnprivilegedUser([&] { Run(); });
 
-    EXPECT_EQ(events(), (std::vector<Event>{ErrorBox(kCannotConnect), ErrorReport(WriteError()),
+    EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kCannotConnect), ErrorReport(WriteError()),
                                             EndRequest()}));
     EXPECT_EQ(Settings(), Expand("[main]\r\nDB_path={db}\r\n"));
 }

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
+#include <QImage>
+#include <QWidget>
 #include <chrono>
 #include <ostream>
 #include <stdexcept>
@@ -10,9 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "assets/pictures.h"
 #include "modal_box_watcher.h"
-#include "ui/button.h"
 #include "ui/form.h"
+#include "ui/qt/native.h"
 #include "ui/timer.h"
 
 namespace {
@@ -34,6 +39,23 @@ class ApplicationTest : public testing::Test {
     ui::DesktopApplication application;
 };
 
+TEST(ApplicationIdentity, TheGivenIconIsTheIconOfTheApplicationAndItsWindows) {
+    const auto png = assets::IconPng();
+    const QImage icon = QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG")
+                            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(icon.isNull());
+    const auto shown = [](const QIcon& shown_icon) {
+        return shown_icon.pixmap(32, 32).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
+    };
+
+    ui::DesktopApplication application({"vortalon-sql", png});
+    ui::Form form(application);
+
+    EXPECT_EQ(shown(QApplication::windowIcon()), icon);
+    EXPECT_EQ(shown(ui::NativeWidget(form).windowIcon()), icon);
+}
+
 TEST_F(ApplicationTest, DefaultErrorReportShowsTheMessageWithTheTitleAndTheErrorIcon) {
     ui_test::ModalBoxWatcher watcher;
     application.ShowException(std::runtime_error("Невозможно записать файл"));
@@ -43,21 +65,21 @@ TEST_F(ApplicationTest, DefaultErrorReportShowsTheMessageWithTheTitleAndTheError
     EXPECT_EQ(watcher.Boxes()[0].caption, kTitle);
     EXPECT_EQ(watcher.Boxes()[0].icon, ui::MessageIcon::Error);
     EXPECT_EQ(watcher.Boxes()[0].text, "Невозможно записать файл.");
-    EXPECT_EQ(watcher.Boxes()[0].buttonCount, 1);
+    EXPECT_EQ(watcher.Boxes()[0].button_count, 1);
     EXPECT_EQ(watcher.Boxes()[1].text, "Form1.pFIBQuery13: lock conflict.");
 }
 
-TEST_F(ApplicationTest, MessageBoxTakesTheTitleWhenItBringsNoCaption) {
+TEST_F(ApplicationTest, AMessageBoxTakesTheTitleWhenItBringsNoCaption) {
     ui_test::ModalBoxWatcher watcher;
-    application.MessageBox("Выполнено!", "", ui::MessageIcon::None);
-    application.MessageBox("Файл настроек не найден. Приложение будет закрыто.", "Ошибка",
-                           ui::MessageIcon::Error);
+    application.ShowMessageBox("Выполнено!", "", ui::MessageIcon::None);
+    application.ShowMessageBox("Файл настроек не найден. Приложение будет закрыто.", "Ошибка",
+                               ui::MessageIcon::Error);
 
     ASSERT_EQ(watcher.Boxes().size(), 2u);
     EXPECT_EQ(watcher.Boxes()[0].caption, kTitle);
     EXPECT_EQ(watcher.Boxes()[0].text, "Выполнено!");
     EXPECT_EQ(watcher.Boxes()[0].icon, ui::MessageIcon::None);
-    EXPECT_EQ(watcher.Boxes()[0].buttonCount, 1);
+    EXPECT_EQ(watcher.Boxes()[0].button_count, 1);
     EXPECT_EQ(watcher.Boxes()[1].caption, "Ошибка");
     EXPECT_EQ(watcher.Boxes()[1].icon, ui::MessageIcon::Error);
 }
@@ -68,7 +90,7 @@ TEST_F(ApplicationTest, BoxesCloseAtOnceWhileTheEndRequestIsPending) {
     application.Terminate();
     EXPECT_TRUE(application.Terminated());
 
-    application.MessageBox("Выполнено!", "", ui::MessageIcon::None);
+    application.ShowMessageBox("Выполнено!", "", ui::MessageIcon::None);
     application.ShowException(std::runtime_error("late error"));
     EXPECT_TRUE(watcher.Boxes().empty());
 }
@@ -137,7 +159,7 @@ TEST_F(ApplicationTest, EndRequestBeforeTheLoopShowsTheFormAndEndsWithoutATick) 
     application.Run(form);
 
     EXPECT_TRUE(shown);
-    EXPECT_TRUE(form.Visible());
+    EXPECT_TRUE(ui::NativeWidget(form).isVisible());
     EXPECT_EQ(ticks, 0);
 }
 
@@ -145,13 +167,14 @@ TEST_F(ApplicationTest, ClosingTheFormIsTheEndRequest) {
     ui::Form form(application);
     ui::Timer timer(form);
     timer.SetInterval(5);
-    timer.SetOnTimer([&] { form.Close(); });
+    // As the close button does.
+    timer.SetOnTimer([&] { ui::NativeWidget(form).close(); });
     form.SetOnShow([&] { timer.SetEnabled(true); });
 
     application.Run(form);
 
     EXPECT_TRUE(application.Terminated());
-    EXPECT_TRUE(form.Visible());  // the window stays until it is destroyed
+    EXPECT_TRUE(ui::NativeWidget(form).isVisible());  // the window stays until it is destroyed
 }
 
 TEST_F(ApplicationTest, ReportedErrorsLetTheLoopGoOn) {
@@ -181,15 +204,15 @@ TEST_F(ApplicationTest, ReportedErrorsLetTheLoopGoOn) {
 
 // Each way the toolkit runs a handler of ours, with an error that is and one that is not a
 // std::exception: the error reaches the default error report and never Qt.
-enum class Source { OnShow, OnTimer, OnClick };
+enum class Source { OnShow, OnTimer };
 
 struct EscapeCase {
     Source source;
-    bool standardError;
+    bool standard_error;
     friend std::ostream& operator<<(std::ostream& out, const EscapeCase& c) {
-        constexpr const char* kNames[] = {"OnShow", "OnTimer", "OnClick"};
+        constexpr const char* kNames[] = {"OnShow", "OnTimer"};
         return out << kNames[static_cast<int>(c.source)]
-                   << (c.standardError ? " std::exception" : " other");
+                   << (c.standard_error ? " std::exception" : " other");
     }
 };
 
@@ -201,9 +224,7 @@ TEST_P(HandlerErrors, NeverEscapeIntoTheToolkit) {
         [&](const ui_test::ModalBox&) { Post([&] { application.Terminate(); }); });
     ui::Form form(application);
     ui::Timer timer(form);
-    ui::Button button(form);
-    button.SetVisible(false);
-    const auto failing = [standard = GetParam().standardError] {
+    const auto failing = [standard = GetParam().standard_error] {
         if (standard) {
             throw std::runtime_error("handler failed");
         }
@@ -221,10 +242,6 @@ TEST_P(HandlerErrors, NeverEscapeIntoTheToolkit) {
             });
             form.SetOnShow([&] { timer.SetEnabled(true); });
             break;
-        case Source::OnClick:
-            button.SetOnClick(failing);
-            form.SetOnShow([&] { Post([&] { button.Click(); }); });
-            break;
     }
 
     EXPECT_NO_THROW(application.Run(form));
@@ -232,13 +249,13 @@ TEST_P(HandlerErrors, NeverEscapeIntoTheToolkit) {
     ASSERT_EQ(watcher.Boxes().size(), 1u);
     EXPECT_EQ(watcher.Boxes()[0].icon, ui::MessageIcon::Error);
     EXPECT_EQ(watcher.Boxes()[0].text,
-              GetParam().standardError ? "handler failed." : "Unknown error.");
+              GetParam().standard_error ? "handler failed." : "Unknown error.");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Dispatches, HandlerErrors,
-    testing::Values(EscapeCase{Source::OnShow, true}, EscapeCase{Source::OnShow, false},
-                    EscapeCase{Source::OnTimer, true}, EscapeCase{Source::OnTimer, false},
-                    EscapeCase{Source::OnClick, true}, EscapeCase{Source::OnClick, false}));
+INSTANTIATE_TEST_SUITE_P(Dispatches, HandlerErrors,
+                         testing::Values(EscapeCase{Source::OnShow, true},
+                                         EscapeCase{Source::OnShow, false},
+                                         EscapeCase{Source::OnTimer, true},
+                                         EscapeCase{Source::OnTimer, false}));
 
 }  // namespace

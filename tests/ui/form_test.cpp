@@ -8,9 +8,8 @@
 #include <cstdlib>
 
 #include "assets/pictures.h"
-#include "ui/button.h"
+#include "pixel_at.h"
 #include "ui/desktop_application.h"
-#include "ui/edit.h"
 #include "ui/image.h"
 #include "ui/jpeg_decoder.h"
 #include "ui/progress_bar.h"
@@ -20,28 +19,21 @@ namespace {
 
 constexpr std::uint32_t kPaleBlue = 16444386;  // the toolkit's number for #E2EBFA
 
-// The main window's layout: strip over the top band, banner over it, hidden edit and button,
-// progress bar along the bottom. The client size is set last, as a window class may do.
+// The main window's layout: strip over the top band, banner over it, progress bar along the
+// bottom.
 class FormTest : public testing::Test {
   protected:
-    FormTest()
-        : form(application), strip(form), banner(form), edit(form), button(form), progress(form) {
-        strip.SetAlign(ui::Align::Top);
+    FormTest() : form(application), strip(form), banner(form), progress(form) {
+        form.SetCaption("Ворталон - Trelvik_3");
+        form.SetClientSize({420, 160});
+        form.SetColor(ui::Color::FromToolkit(kPaleBlue));
+        form.SetFont({"Tahoma", 8});
         strip.SetBounds({0, 0, 420, 89});
         strip.SetStretch(true);
         strip.SetPicture(ui::DecodeJpeg(assets::StripJpeg()));
         banner.SetAutoSize(true);
         banner.SetPicture(ui::DecodeJpeg(assets::BannerJpeg()));
-        edit.SetBounds({152, 40, 121, 21});
-        edit.SetVisible(false);
-        button.SetBounds({8, 104, 401, 25});
-        button.SetVisible(false);
-        progress.SetAlign(ui::Align::Bottom);
         progress.SetBounds({0, 143, 420, 17});
-        form.SetCaption("Ворталон - Trelvik_3");
-        form.SetColor(ui::Color::FromToolkit(kPaleBlue));
-        form.SetFont({"Tahoma", 8});
-        form.SetClientSize({420, 160});
     }
 
     QImage Rendered() { return ui::NativeWidget(form).grab().toImage(); }
@@ -50,8 +42,6 @@ class FormTest : public testing::Test {
     ui::Form form;
     ui::Image strip;
     ui::Image banner;
-    ui::Edit edit;
-    ui::Button button;
     ui::ProgressBar progress;
 };
 
@@ -73,72 +63,50 @@ TEST_F(FormTest, HasAFixedDialogFrameWithTheCloseButtonOnly) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_EQ(window.minimumSize(), QSize(420, 160));
     EXPECT_EQ(window.maximumSize(), QSize(420, 160));
-    EXPECT_EQ(form.ClientSize(), (ui::Size{420, 160}));
-    EXPECT_EQ(form.Caption(), "Ворталон - Trelvik_3");
+    EXPECT_EQ(window.size(), QSize(420, 160));
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Ворталон - Trelvik_3"));
     EXPECT_EQ(window.font().family(), "Tahoma");
     EXPECT_EQ(window.font().pointSize(), 8);
 }
 
-TEST_F(FormTest, AlignedControlsFollowTheClientSizeSetAfterThem) {
-    EXPECT_EQ(strip.Bounds(), (ui::Rect{0, 0, 420, 89}));
-    EXPECT_EQ(banner.Bounds(), (ui::Rect{0, 0, 411, 89}));
-    EXPECT_EQ(progress.Bounds(), (ui::Rect{0, 143, 420, 17}));
-    EXPECT_EQ(edit.Bounds(), (ui::Rect{152, 40, 121, 21}));
-    EXPECT_EQ(button.Bounds(), (ui::Rect{8, 104, 401, 25}));
-    EXPECT_EQ(strip.GetAlign(), ui::Align::Top);
-
-    form.SetClientSize({500, 200});
-    EXPECT_EQ(strip.Bounds(), (ui::Rect{0, 0, 500, 89}));
-    EXPECT_EQ(progress.Bounds(), (ui::Rect{0, 183, 500, 17}));
-    EXPECT_EQ(banner.Bounds(), (ui::Rect{0, 0, 411, 89}));
+TEST_F(FormTest, ControlsLieWhereTheyAreSetAndAnAutoSizedImageTakesItsPicturesSize) {
+    EXPECT_EQ(ui::NativeWidget(strip).geometry(), QRect(0, 0, 420, 89));
+    EXPECT_EQ(ui::NativeWidget(banner).geometry(), QRect(0, 0, 411, 89));
+    EXPECT_EQ(ui::NativeWidget(progress).geometry(), QRect(0, 143, 420, 17));
 }
 
 TEST_F(FormTest, ShowRunsOnShowFirstThenCentresOnTheFirstShowingOnly) {
-    bool visibleDuringOnShow = true;
+    QWidget& window = ui::NativeWidget(form);
+    bool visible_during_on_show = true;
     int showings = 0;
     form.SetOnShow([&] {
-        visibleDuringOnShow = form.Visible();
+        visible_during_on_show = window.isVisible();
         ++showings;
     });
 
     form.Show();
 
     EXPECT_EQ(showings, 1);
-    EXPECT_FALSE(visibleDuringOnShow);
-    EXPECT_TRUE(form.Visible());
-    QWidget& window = ui::NativeWidget(form);
+    EXPECT_FALSE(visible_during_on_show);
+    EXPECT_TRUE(window.isVisible());
     const QRect screen = window.screen()->geometry();
     const QSize frame = window.frameGeometry().size();
-    EXPECT_EQ(form.Position(), (ui::Point{(screen.width() - frame.width()) / 2,
-                                          (screen.height() - frame.height()) / 2}));
+    EXPECT_EQ(window.pos(),
+              QPoint((screen.width() - frame.width()) / 2, (screen.height() - frame.height()) / 2));
 
     // Moved by the operator, hidden and shown again: it stays where it was put.
     window.move(3, 4);
     window.hide();
     form.Show();
     EXPECT_EQ(showings, 2);
-    EXPECT_EQ(form.Position(), (ui::Point{3, 4}));
+    EXPECT_EQ(window.pos(), QPoint(3, 4));
 }
 
-TEST_F(FormTest, HiddenControlsStayHiddenAndVisibleOnesShow) {
+TEST_F(FormTest, ShowsItsControls) {
     form.Show();
-    EXPECT_FALSE(edit.Visible());
-    EXPECT_FALSE(button.Visible());
-    EXPECT_FALSE(ui::NativeWidget(edit).isVisible());
-    EXPECT_FALSE(ui::NativeWidget(button).isVisible());
     EXPECT_TRUE(ui::NativeWidget(strip).isVisible());
     EXPECT_TRUE(ui::NativeWidget(banner).isVisible());
     EXPECT_TRUE(ui::NativeWidget(progress).isVisible());
-}
-
-TEST_F(FormTest, HiddenControlsKeepTheirValuesAndHandlers) {
-    edit.SetText("C:\\Program Files\\Ворталон\\DB\\");
-    EXPECT_EQ(edit.Text(), "C:\\Program Files\\Ворталон\\DB\\");
-    int clicks = 0;
-    button.SetOnClick([&] { ++clicks; });
-    button.Click();
-    EXPECT_EQ(clicks, 1);
 }
 
 void ExpectPixel(const QImage& image, int x, int y, QColor expected, int tolerance = 0) {
@@ -156,13 +124,13 @@ TEST_F(FormTest, DrawsBannerOverStripOverThePaleBlueBackground) {
     // The banner, unscaled, where it lies over the strip.
     const ui::Picture picture = ui::DecodeJpeg(assets::BannerJpeg());
     for (const auto& [x, y] : {std::pair{0, 0}, {44, 44}, {120, 40}, {410, 88}}) {
-        const auto pixel = picture.At(x, y);
+        const auto pixel = ui_test::PixelAt(picture, x, y);
         ExpectPixel(window, x, y, QColor(pixel.red, pixel.green, pixel.blue));
     }
     // The strip, stretched, in the columns right of the banner.
-    const ui::Picture stripPicture = ui::DecodeJpeg(assets::StripJpeg());
+    const ui::Picture strip_picture = ui::DecodeJpeg(assets::StripJpeg());
     for (int y : {0, 44, 88}) {
-        const auto pixel = stripPicture.At(0, y * 88 / 89);
+        const auto pixel = ui_test::PixelAt(strip_picture, 0, y * 88 / 89);
         ExpectPixel(window, 415, y, QColor(pixel.red, pixel.green, pixel.blue), 2);
     }
     // The form's own colour in the band between the pictures and the bar.

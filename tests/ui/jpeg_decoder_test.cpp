@@ -10,15 +10,19 @@
 #include <vector>
 
 #include "assets/pictures.h"
+#include "pixel_at.h"
 
 namespace {
 
+using ui_test::PixelAt;
+using ui_test::Rgb;
+
 // The gradient that assets/draw-pictures.sh draws behind the banner and into the strip.
-constexpr ui::Picture::Pixel kGradientTop{0x3F, 0x80, 0xDA};
-constexpr ui::Picture::Pixel kGradientBottom{0x1B, 0x48, 0x94};
+constexpr Rgb kGradientTop{0x3F, 0x80, 0xDA};
+constexpr Rgb kGradientBottom{0x1B, 0x48, 0x94};
 
 // JPEG compression moves colours a little.
-void ExpectNear(ui::Picture::Pixel actual, ui::Picture::Pixel expected, int tolerance = 4) {
+void ExpectNear(Rgb actual, Rgb expected, int tolerance = 4) {
     EXPECT_LE(std::abs(actual.red - expected.red), tolerance);
     EXPECT_LE(std::abs(actual.green - expected.green), tolerance);
     EXPECT_LE(std::abs(actual.blue - expected.blue), tolerance);
@@ -29,11 +33,11 @@ TEST(JpegDecoder, DecodesTheStripAsTheBannersGradient) {
     ASSERT_EQ(strip.width, 1);
     ASSERT_EQ(strip.height, 88);
     ASSERT_EQ(strip.rgb.size(), 88u * 3);
-    ExpectNear(strip.At(0, 0), kGradientTop);
-    ExpectNear(strip.At(0, 87), kGradientBottom);
+    ExpectNear(PixelAt(strip, 0, 0), kGradientTop);
+    ExpectNear(PixelAt(strip, 0, 87), kGradientBottom);
     // Darkening downwards, row by row.
     for (int y = 1; y < strip.height; ++y) {
-        EXPECT_LE(strip.At(0, y).blue, strip.At(0, y - 1).blue + 1) << "row " << y;
+        EXPECT_LE(PixelAt(strip, 0, y).blue, PixelAt(strip, 0, y - 1).blue + 1) << "row " << y;
     }
 }
 
@@ -42,21 +46,21 @@ TEST(JpegDecoder, DecodesTheBannerWhoseRightEdgeMeetsTheStrip) {
     const ui::Picture strip = ui::DecodeJpeg(assets::StripJpeg());
     ASSERT_EQ(banner.width, 411);
     ASSERT_EQ(banner.height, 89);
-    ExpectNear(banner.At(410, 0), kGradientTop);
-    ExpectNear(banner.At(410, 88), kGradientBottom);
+    ExpectNear(PixelAt(banner, 410, 0), kGradientTop);
+    ExpectNear(PixelAt(banner, 410, 88), kGradientBottom);
     // The strip continues the banner to the window's right edge without a visible seam.
     for (int y : {10, 44, 80}) {
-        ExpectNear(banner.At(410, y), strip.At(0, y * 88 / 89), 6);
+        ExpectNear(PixelAt(banner, 410, y), PixelAt(strip, 0, y * 88 / 89), 6);
     }
     // The product name is drawn in white on the band.
-    int whitePixels = 0;
+    int white_pixels = 0;
     for (int y = 0; y < banner.height; ++y) {
         for (int x = 90; x < 300; ++x) {
-            const auto pixel = banner.At(x, y);
-            whitePixels += pixel.red > 240 && pixel.green > 240 && pixel.blue > 240 ? 1 : 0;
+            const auto pixel = PixelAt(banner, x, y);
+            white_pixels += pixel.red > 240 && pixel.green > 240 && pixel.blue > 240 ? 1 : 0;
         }
     }
-    EXPECT_GT(whitePixels, 500);
+    EXPECT_GT(white_pixels, 500);
 }
 
 TEST(JpegDecoder, TheIconIsA32PixelSquareWithTransparentCorners) {

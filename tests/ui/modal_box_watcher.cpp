@@ -36,23 +36,23 @@ struct ModalBoxWatcher::Impl {
         const QList<QAbstractButton*> buttons = box->buttons();
         boxes.push_back(ModalBox{box->windowTitle().toStdString(), box->text().toStdString(),
                                  IconOf(*box), static_cast<int>(buttons.size())});
-        if (onBox) {
-            onBox(boxes.back());
+        if (on_box) {
+            on_box(boxes.back());
         }
         if (!buttons.isEmpty()) {
             buttons.front()->click();
         }
     }
 
-    std::function<void(const ModalBox&)> onBox;
+    std::function<void(const ModalBox&)> on_box;
     std::vector<ModalBox> boxes;
     QPointer<QMessageBox> answered;
     QTimer poller;
 };
 
-ModalBoxWatcher::ModalBoxWatcher(std::function<void(const ModalBox&)> onBox)
+ModalBoxWatcher::ModalBoxWatcher(std::function<void(const ModalBox&)> on_box)
     : impl_(std::make_unique<Impl>()) {
-    impl_->onBox = std::move(onBox);
+    impl_->on_box = std::move(on_box);
     QObject::connect(&impl_->poller, &QTimer::timeout, [impl = impl_.get()] { impl->Poll(); });
     impl_->poller.start(5);
 }

@@ -16,16 +16,16 @@ struct ModalBox {
     std::string caption;
     std::string text;
     std::optional<ui::MessageIcon> icon;  // empty for an icon the program never uses
-    int buttonCount = 0;
+    int button_count = 0;
 };
 
 // Answers the application-modal message boxes that come up while it lives: each box is
-// recorded, onBox runs while the box is still up (to close the main window at that moment,
+// recorded, on_box runs while the box is still up (to close the main window at that moment,
 // say), then the box's first button is pressed. It polls from a Qt timer, so it works inside
 // the box's own modal loop; create it before the code that shows the box.
 class ModalBoxWatcher {
   public:
-    explicit ModalBoxWatcher(std::function<void(const ModalBox&)> onBox = {});
+    explicit ModalBoxWatcher(std::function<void(const ModalBox&)> on_box = {});
     ~ModalBoxWatcher();
     ModalBoxWatcher(const ModalBoxWatcher&) = delete;
     ModalBoxWatcher& operator=(const ModalBoxWatcher&) = delete;

@@ -17,13 +17,16 @@ class ProgressBarTest : public testing::Test {
   protected:
     ProgressBarTest() : form(application), bar(form) { bar.SetBounds({0, 0, 420, 17}); }
 
+    // The range's top as the bar publishes it to tools and tests.
+    int Max() const { return ui::NativeWidget(bar).property("max").toInt(); }
+
     ui::DesktopApplication application;
     ui::Form form;
     ui::ProgressBar bar;
 };
 
 TEST_F(ProgressBarTest, StartsEmptyWithRangeZeroToHundred) {
-    EXPECT_EQ(bar.Max(), 100);
+    EXPECT_EQ(Max(), 100);
     EXPECT_EQ(bar.Position(), 0);
 }
 
@@ -68,7 +71,7 @@ TEST_F(ProgressBarTest, ASmallerMaxPullsThePositionDown) {
 
 TEST_F(ProgressBarTest, RejectsANegativeMax) {
     EXPECT_THROW(bar.SetMax(-1), std::out_of_range);
-    EXPECT_EQ(bar.Max(), 100);
+    EXPECT_EQ(Max(), 100);
 }
 
 TEST_F(ProgressBarTest, FillsItsShareInSegments) {
@@ -76,20 +79,20 @@ TEST_F(ProgressBarTest, FillsItsShareInSegments) {
     bar.SetPosition(1);  // a quarter
     const QImage image = ui::NativeWidget(bar).grab().toImage();
     const int middle = image.height() / 2;
-    const auto isFill = [&](int x) {
+    const auto is_fill = [&](int x) {
         const QColor color = image.pixelColor(x, middle);
         return color.blue() > color.red() + 60;
     };
     int filled = 0;
     int gaps = 0;
     for (int x = 2; x < image.width() - 2; ++x) {
-        filled += isFill(x) ? 1 : 0;
-        gaps += x > 2 && isFill(x - 1) && !isFill(x) && x < 100 ? 1 : 0;
+        filled += is_fill(x) ? 1 : 0;
+        gaps += x > 2 && is_fill(x - 1) && !is_fill(x) && x < 100 ? 1 : 0;
     }
     // About a quarter of the inner width, in several segments, nothing beyond.
     EXPECT_NEAR(filled, 416 / 4 * 8 / 10, 12);
     EXPECT_GE(gaps, 8);
-    EXPECT_FALSE(isFill(300));
+    EXPECT_FALSE(is_fill(300));
 }
 
 }  // namespace

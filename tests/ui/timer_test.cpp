@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <QWidget>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -12,6 +13,7 @@
 #include "modal_box_watcher.h"
 #include "ui/desktop_application.h"
 #include "ui/form.h"
+#include "ui/qt/native.h"
 
 namespace {
 
@@ -19,7 +21,10 @@ using namespace std::chrono_literals;
 
 class TimerTest : public testing::Test {
   protected:
-    TimerTest() : form(application), timer(form) {}
+    TimerTest() : form(application), timer(form) { timer.SetName("start"); }
+
+    // The Qt timer behind the timer, found by its name as tools find it.
+    const QTimer* Clock() const { return ui::NativeWidget(form).findChild<QTimer*>("start"); }
 
     ui::DesktopApplication application;
     ui::Form form;
@@ -27,9 +32,26 @@ class TimerTest : public testing::Test {
     int ticks = 0;
 };
 
-TEST_F(TimerTest, IsCreatedDisabledWithOneSecond) {
-    EXPECT_FALSE(timer.Enabled());
-    EXPECT_EQ(timer.Interval(), 1000);
+TEST_F(TimerTest, IsCreatedDisabledWithOneSecondAndShowsItsArmingToQt) {
+    const QTimer* clock = Clock();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_FALSE(clock->isActive());
+    EXPECT_EQ(clock->interval(), 1000);
+    EXPECT_EQ(clock->timerType(), Qt::PreciseTimer);
+
+    timer.SetOnTimer([&] { ++ticks; });
+    timer.SetEnabled(true);
+    EXPECT_TRUE(clock->isActive());
+    EXPECT_EQ(clock->interval(), 1000);
+    EXPECT_GT(clock->remainingTime(), 0);
+
+    timer.SetInterval(250);
+    EXPECT_TRUE(clock->isActive());
+    EXPECT_EQ(clock->interval(), 250);
+
+    timer.SetEnabled(false);
+    EXPECT_FALSE(clock->isActive());
+    EXPECT_EQ(ticks, 0);
 }
 
 TEST_F(TimerTest, TicksOnlyWhileArmed) {

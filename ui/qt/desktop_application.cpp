@@ -14,9 +14,9 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QSpacerItem>
+#include <array>
 #include <functional>
 
-#include "assets/pictures.h"
 #include "ui/error_text.h"
 #include "ui/form.h"
 #include "ui/qt/centring.h"
@@ -34,17 +34,17 @@ QEvent::Type QuitEventType() {
 // Receives the end request's quit message, posted behind every message already waiting.
 class QuitReceiver final : public QObject {
   public:
-    explicit QuitReceiver(std::function<void()> onQuit) : onQuit_(std::move(onQuit)) {}
+    explicit QuitReceiver(std::function<void()> on_quit) : on_quit_(std::move(on_quit)) {}
 
   protected:
     void customEvent(QEvent* event) override {
         if (event->type() == QuitEventType()) {
-            onQuit_();
+            on_quit_();
         }
     }
 
   private:
-    std::function<void()> onQuit_;
+    std::function<void()> on_quit_;
 };
 
 // A box that belongs to no window, centred on the screen as the system's own boxes are, with a
@@ -79,8 +79,7 @@ class CentredMessageBox final : public QMessageBox {
     }
 };
 
-QIcon ProductIcon() {
-    const auto png = assets::IconPng();
+QIcon IconFromPng(std::span<const std::uint8_t> png) {
     return QIcon(
         QPixmap::fromImage(QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG")));
 }
@@ -88,48 +87,50 @@ QIcon ProductIcon() {
 }  // namespace
 
 struct DesktopApplication::Impl {
-    Impl()
-        : toolkit(QApplication::instance() == nullptr ? std::make_unique<QApplication>(argc, argv)
-                                                      : nullptr),
-          quitReceiver([this] { RetrieveQuit(); }) {}
+    explicit Impl(std::string name)
+        : program_name(std::move(name)),
+          toolkit(QApplication::instance() == nullptr
+                      ? std::make_unique<QApplication>(argc, argv.data())
+                      : nullptr),
+          quit_receiver([this] { RetrieveQuit(); }) {}
 
     void RetrieveQuit() {
-        quitRetrieved = true;
+        quit_retrieved = true;
         if (loop != nullptr) {
             loop->exit();
         }
     }
 
-    // Qt wants a command line; the program reads none, so it gets only a program name.
+    // Qt wants a command line; the program reads none, so it gets only the program's name. Qt
+    // keeps pointers into it for as long as it runs.
+    std::string program_name;
     int argc = 1;
-    char programName[13] = "vortalon-sql";
-    char* argv[2] = {programName, nullptr};
+    std::array<char*, 2> argv{program_name.data(), nullptr};
     std::unique_ptr<QApplication> toolkit;  // only when no one else set Qt up
 
     std::string title;
-    bool endRequested = false;
-    bool quitRetrieved = false;
+    bool end_requested = false;
+    bool quit_retrieved = false;
     QEventLoop* loop = nullptr;
-    QuitReceiver quitReceiver;
+    QuitReceiver quit_receiver;
 };
 
-DesktopApplication::DesktopApplication() : impl_(std::make_unique<Impl>()) {
-    QApplication::setWindowIcon(ProductIcon());
+DesktopApplication::DesktopApplication(const ApplicationIdentity& identity)
+    : impl_(std::make_unique<Impl>(identity.program_name)) {
+    if (!identity.icon_png.empty()) {
+        QApplication::setWindowIcon(IconFromPng(identity.icon_png));
+    }
 }
 
 DesktopApplication::~DesktopApplication() = default;
-
-std::string DesktopApplication::Title() const {
-    return impl_->title;
-}
 
 void DesktopApplication::SetTitle(std::string_view title) {
     impl_->title = title;
 }
 
-void DesktopApplication::MessageBox(std::string_view text, std::string_view caption,
-                                    MessageIcon icon) {
-    if (impl_->endRequested) {
+void DesktopApplication::ShowMessageBox(std::string_view text, std::string_view caption,
+                                        MessageIcon icon) {
+    if (impl_->end_requested) {
         // The end request closes every box at once; the operator is not kept waiting.
         return;
     }
@@ -140,28 +141,28 @@ void DesktopApplication::MessageBox(std::string_view text, std::string_view capt
 }
 
 void DesktopApplication::ShowException(const std::exception& error) {
-    MessageBox(WithFullStop(error.what()), impl_->title, MessageIcon::Error);
+    ShowMessageBox(WithFullStop(error.what()), impl_->title, MessageIcon::Error);
 }
 
 void DesktopApplication::Terminate() {
-    if (impl_->endRequested) {
+    if (impl_->end_requested) {
         return;
     }
-    impl_->endRequested = true;
-    QCoreApplication::postEvent(&impl_->quitReceiver, new QEvent(QuitEventType()));
+    impl_->end_requested = true;
+    QCoreApplication::postEvent(&impl_->quit_receiver, new QEvent(QuitEventType()));
 }
 
 bool DesktopApplication::Terminated() const {
-    return impl_->endRequested;
+    return impl_->end_requested;
 }
 
 void DesktopApplication::ProcessMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void DesktopApplication::Run(Form& mainForm) {
-    mainForm.Show();
-    if (impl_->quitRetrieved) {
+void DesktopApplication::Run(Form& main_form) {
+    main_form.Show();
+    if (impl_->quit_retrieved) {
         return;
     }
     QEventLoop loop;

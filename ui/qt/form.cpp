@@ -3,13 +3,11 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QPalette>
-#include <QResizeEvent>
 #include <QScreen>
 
 #include "ui/handler_dispatch.h"
 #include "ui/qt/centring.h"
 #include "ui/qt/form_widget.h"
-#include "ui/qt/native_control.h"
 #include "ui/qt/text.h"
 
 namespace ui {
@@ -28,28 +26,9 @@ FormWidget::FormWidget(Application& application)
     setAutoFillBackground(true);
 }
 
-void FormWidget::AddControl(NativeControl* control) {
-    controls_.push_back(control);
-}
-
-void FormWidget::RemoveControl(NativeControl* control) {
-    std::erase(controls_, control);
-}
-
 void FormWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
     RunHandler(application_, [this] { application_.Terminate(); });
-}
-
-void FormWidget::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    RealignControls();
-}
-
-void FormWidget::RealignControls() {
-    for (NativeControl* control : controls_) {
-        control->Realign();
-    }
 }
 
 Form::Form(Application& application) : impl_(std::make_unique<Impl>(application)) {}
@@ -68,29 +47,14 @@ void Form::SetCaption(std::string_view caption) {
     impl_->widget.setWindowTitle(ToQString(caption));
 }
 
-std::string Form::Caption() const {
-    return ToUtf8(impl_->widget.windowTitle());
-}
-
 void Form::SetClientSize(Size size) {
     impl_->widget.setFixedSize(size.width, size.height);
-    // A hidden window gets its resize event only when shown; the controls follow now.
-    impl_->widget.RealignControls();
-}
-
-Size Form::ClientSize() const {
-    return Size{impl_->widget.width(), impl_->widget.height()};
 }
 
 void Form::SetColor(Color color) {
-    impl_->color = color;
     QPalette palette = impl_->widget.palette();
     palette.setColor(QPalette::Window, QColor(color.red, color.green, color.blue));
     impl_->widget.setPalette(palette);
-}
-
-Color Form::GetColor() const {
-    return impl_->color;
 }
 
 void Form::SetFont(const Font& font) {
@@ -98,7 +62,7 @@ void Form::SetFont(const Font& font) {
 }
 
 void Form::Show() {
-    RunHandler(impl_->application, impl_->onShow);
+    RunHandler(impl_->application, impl_->on_show);
     FormWidget& widget = impl_->widget;
     if (!impl_->centred) {
         impl_->centred = true;
@@ -109,20 +73,8 @@ void Form::Show() {
     widget.show();
 }
 
-bool Form::Visible() const {
-    return impl_->widget.isVisible();
-}
-
-Point Form::Position() const {
-    return Point{impl_->widget.x(), impl_->widget.y()};
-}
-
-void Form::Close() {
-    impl_->widget.close();
-}
-
 void Form::SetOnShow(std::function<void()> handler) {
-    impl_->onShow = std::move(handler);
+    impl_->on_show = std::move(handler);
 }
 
 }  // namespace ui

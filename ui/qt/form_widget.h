@@ -2,14 +2,11 @@
 
 #include <QWidget>
 #include <functional>
-#include <memory>
-#include <vector>
 
 #include "ui/application.h"
 #include "ui/form.h"
 
 class QCloseEvent;
-class QResizeEvent;
 
 namespace ui {
 
@@ -18,19 +15,12 @@ class FormWidget final : public QWidget {
   public:
     explicit FormWidget(Application& application);
 
-    // Controls that follow the client size when it changes.
-    void AddControl(NativeControl* control);
-    void RemoveControl(NativeControl* control);
-    void RealignControls();
-
   protected:
     // A close is the application's end request; the window stays until the loop has ended.
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
   private:
     Application& application_;
-    std::vector<NativeControl*> controls_;
 };
 
 struct Form::Impl {
@@ -38,9 +28,8 @@ struct Form::Impl {
 
     Application& application;
     FormWidget widget;
-    Color color;
     bool centred = false;
-    std::function<void()> onShow;
+    std::function<void()> on_show;
 };
 
 }  // namespace ui

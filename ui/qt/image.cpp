@@ -25,12 +25,10 @@ class ImageWidget final : public QWidget {
         stretch_ = stretch;
         update();
     }
-    bool Stretch() const { return stretch_; }
-    void SetAutoSize(bool autoSize) {
-        autoSize_ = autoSize;
+    void SetAutoSize(bool auto_size) {
+        auto_size_ = auto_size;
         FitToPicture();
     }
-    bool AutoSize() const { return autoSize_; }
 
   protected:
     void paintEvent(QPaintEvent*) override {
@@ -47,14 +45,14 @@ class ImageWidget final : public QWidget {
 
   private:
     void FitToPicture() {
-        if (autoSize_ && !image_.isNull()) {
+        if (auto_size_ && !image_.isNull()) {
             resize(image_.size());
         }
     }
 
     QImage image_;
     bool stretch_ = false;
-    bool autoSize_ = false;
+    bool auto_size_ = false;
 };
 
 }  // namespace
@@ -69,16 +67,8 @@ void Image::SetStretch(bool stretch) {
     Native().As<ImageWidget>().SetStretch(stretch);
 }
 
-bool Image::Stretch() const {
-    return Native().As<ImageWidget>().Stretch();
-}
-
-void Image::SetAutoSize(bool autoSize) {
-    Native().As<ImageWidget>().SetAutoSize(autoSize);
-}
-
-bool Image::AutoSize() const {
-    return Native().As<ImageWidget>().AutoSize();
+void Image::SetAutoSize(bool auto_size) {
+    Native().As<ImageWidget>().SetAutoSize(auto_size);
 }
 
 }  // namespace ui

@@ -24,24 +24,13 @@ class NativeControl {
     WidgetType& As() const {
         return static_cast<WidgetType&>(Widget());
     }
-    Application& GetApplication() const { return application_; }
-
-    void SetBounds(Rect bounds);
-    Rect Bounds() const;
-    void SetAlign(Align align);
-    Align GetAlign() const { return align_; }
-    // Places an aligned control at its edge of the form's current client area.
-    void Realign();
 
     static FormWidget& WidgetOf(const Form& form);
     static Application& ApplicationOf(const Form& form);
     static NativeControl& Of(const Control& control);
 
   private:
-    Application& application_;
-    QPointer<FormWidget> form_;
     QPointer<QWidget> widget_;
-    Align align_ = Align::None;
 };
 
 }  // namespace ui

@@ -33,7 +33,6 @@ class ProgressBarWidget final : public QWidget {
         SetPosition(position_);
         update();
     }
-    int Max() const { return max_; }
 
     void SetPosition(int position) {
         position_ = std::clamp(position, 0, max_);
@@ -79,10 +78,6 @@ ProgressBar::ProgressBar(Form& owner)
 
 void ProgressBar::SetMax(int max) {
     Native().As<ProgressBarWidget>().SetMax(max);
-}
-
-int ProgressBar::Max() const {
-    return Native().As<ProgressBarWidget>().Max();
 }
 
 void ProgressBar::SetPosition(int position) {

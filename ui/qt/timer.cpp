@@ -1,17 +1,21 @@
 #include "ui/timer.h"
 
-#include <QBasicTimer>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
-#include <QTimerEvent>
+#include <QPointer>
+#include <QTimer>
+#include <stdexcept>
 
 #include "ui/handler_dispatch.h"
 #include "ui/qt/native_control.h"
+#include "ui/qt/text.h"
 
 namespace ui {
 
 namespace {
+
+constexpr int kDefaultInterval = 1000;
 
 QEvent::Type TickEventType() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -20,12 +24,22 @@ QEvent::Type TickEventType() {
 
 }  // namespace
 
-// Qt's timer only posts a tick; the tick is delivered as a low-priority event, behind every
-// other posted event, and dropped once the timer is disarmed or the end request is made.
-// A precise timer, so that a tick never comes before its interval has passed.
+// Qt's timer (the clock) only posts a tick; the tick is delivered as a low-priority event, behind
+// every other posted event, and dropped once the timer is disarmed or the end request is made.
+// The clock is precise, so that a tick never comes before its interval has passed. It is a child
+// of the form's window, where tools and tests find it by the timer's name.
 class NativeTimer final : public QObject {
   public:
-    explicit NativeTimer(Form& owner) : application_(NativeControl::ApplicationOf(owner)) {}
+    explicit NativeTimer(Form& owner)
+        : application_(NativeControl::ApplicationOf(owner)),
+          clock_(new QTimer(&NativeControl::WidgetOf(owner))) {
+        clock_->setTimerType(Qt::PreciseTimer);
+        clock_->setInterval(kDefaultInterval);
+        connect(clock_, &QTimer::timeout, this, [this] { PostTick(); });
+    }
+    ~NativeTimer() override { delete clock_.data(); }
+    NativeTimer(const NativeTimer&) = delete;
+    NativeTimer& operator=(const NativeTimer&) = delete;
 
     void SetEnabled(bool enabled) {
         if (enabled != enabled_) {
@@ -33,57 +47,64 @@ class NativeTimer final : public QObject {
             Rearm();
         }
     }
-    bool Enabled() const { return enabled_; }
 
     void SetInterval(int milliseconds) {
-        if (milliseconds != interval_) {
-            interval_ = milliseconds;
+        if (milliseconds != Clock().interval()) {
+            Clock().setInterval(milliseconds);
             Rearm();
         }
     }
-    int Interval() const { return interval_; }
 
     void SetOnTimer(std::function<void()> handler) {
-        onTimer_ = std::move(handler);
+        on_timer_ = std::move(handler);
         Rearm();
     }
 
-  protected:
-    void timerEvent(QTimerEvent* event) override {
-        if (event->timerId() != clock_.timerId() || tickWaiting_) {
-            return;
-        }
-        tickWaiting_ = true;
-        QCoreApplication::postEvent(this, new QEvent(TickEventType()), Qt::LowEventPriority);
-    }
+    void SetName(std::string_view name) { Clock().setObjectName(ToQString(name)); }
 
+  protected:
     void customEvent(QEvent* event) override {
         if (event->type() != TickEventType()) {
             return;
         }
-        tickWaiting_ = false;
-        if (clock_.isActive() && !application_.Terminated()) {
-            RunHandler(application_, onTimer_);
+        tick_waiting_ = false;
+        if (clock_ && clock_->isActive() && !application_.Terminated()) {
+            RunHandler(application_, on_timer_);
         }
     }
 
   private:
+    QTimer& Clock() const {
+        if (!clock_) {
+            throw std::logic_error("The timer's form no longer exists");
+        }
+        return *clock_;
+    }
+
+    void PostTick() {
+        if (tick_waiting_) {
+            return;
+        }
+        tick_waiting_ = true;
+        QCoreApplication::postEvent(this, new QEvent(TickEventType()), Qt::LowEventPriority);
+    }
+
     // A tick still waiting from before belongs to the old arming and goes with it.
     void Rearm() {
-        clock_.stop();
+        QTimer& clock = Clock();
+        clock.stop();
         QCoreApplication::removePostedEvents(this, TickEventType());
-        tickWaiting_ = false;
-        if (enabled_ && interval_ > 0 && onTimer_) {
-            clock_.start(interval_, Qt::PreciseTimer, this);
+        tick_waiting_ = false;
+        if (enabled_ && clock.interval() > 0 && on_timer_) {
+            clock.start();
         }
     }
 
     Application& application_;
-    QBasicTimer clock_;
-    std::function<void()> onTimer_;
-    int interval_ = 1000;
+    QPointer<QTimer> clock_;
+    std::function<void()> on_timer_;
     bool enabled_ = false;
-    bool tickWaiting_ = false;
+    bool tick_waiting_ = false;
 };
 
 Timer::Timer(Form& owner) : native_(std::make_unique<NativeTimer>(owner)) {}
@@ -94,20 +115,16 @@ void Timer::SetEnabled(bool enabled) {
     native_->SetEnabled(enabled);
 }
 
-bool Timer::Enabled() const {
-    return native_->Enabled();
-}
-
 void Timer::SetInterval(int milliseconds) {
     native_->SetInterval(milliseconds);
 }
 
-int Timer::Interval() const {
-    return native_->Interval();
-}
-
 void Timer::SetOnTimer(std::function<void()> handler) {
     native_->SetOnTimer(std::move(handler));
+}
+
+void Timer::SetName(std::string_view name) {
+    native_->SetName(name);
 }
 
 }  // namespace ui
