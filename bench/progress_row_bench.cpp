@@ -35,7 +35,6 @@ struct BarWindow {
     BarWindow() {
         form.SetCaption("progress_row_bench");
         form.SetClientSize(kClientSize);
-        bar.SetAlign(ui::Align::Bottom);
         bar.SetBounds({0, kClientSize.height - kBarHeight, kClientSize.width, kBarHeight});
         bar.SetMax(kRows);
         bar.SetPosition(0);
