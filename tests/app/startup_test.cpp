@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <cstdlib>
@@ -170,6 +171,25 @@ TEST_F(StartupTest, ADirectoryNamedSettingsIniIsNoSettingsFile) {
     EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
     EXPECT_TRUE(fs::is_directory(settings_));
     EXPECT_FALSE(Connection().Connected());
+}
+
+// Neither can be read as a settings file: one never ends, the other waits for a writer.
+TEST_F(StartupTest, ADeviceOrAFifoNamedSettingsIniIsNoSettingsFile) {
+    PutLibraryBesideProgram(Library::Loadable);
+    for (const bool fifo : {false, true}) {
+        if (fifo) {
+            ASSERT_EQ(mkfifo(settings_.c_str(), 0666), 0);
+        } else {
+            fs::create_symlink("/dev/zero", settings_);
+        }
+
+        Run();
+
+        EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
+        EXPECT_FALSE(Connection().Connected());
+        fs::remove(settings_);
+        Restart();
+    }
 }
 
 // --- Client library choice -----------------------------------------------------------------
@@ -410,6 +430,20 @@ TEST_F(StartupTest, AfterAFailedConnectionTheNextStartTakesTheDefaultAgain) {
     EXPECT_EQ(Settings(), Expand("[main]\r\nDB_path={program}DB\r\n"));
 }
 
+// The embedded engine would follow the links until its stack overflows.
+TEST_F(StartupTest, ADatabaseFileWhoseLinksLoopFailsTheConnection) {
+    PutLibraryBesideProgram(Library::Loadable);
+    fs::create_directories(database_dir_);
+    fs::create_symlink(database_dir_ / "CBASE.FDB", database_dir_ / "CBASE.FDB");
+    WriteSettings("[main]\r\nDB_path={db}\r\n");
+
+    Run();
+
+    EXPECT_EQ(Events(), kCannotConnectEvents);
+    EXPECT_FALSE(Connection().Connected());
+    EXPECT_EQ(Settings(), "[main]\r\nDB_path=\r\n");
+}
+
 // --- Password ------------------------------------------------------------------------------
 
 struct PasswordCase {
@@ -497,6 +531,20 @@ TEST_F(ReadOnlySettings, DBPathNotEmptiedIsReportedBeforeTheEndRequest) {
     EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kCannotConnect), ErrorReport(WriteError()),
                                             EndRequest()}));
     EXPECT_EQ(Settings(), Expand("[main]\r\nDB_path={db}\r\n"));
+}
+
+// A settings file that may be written, in a program folder that may not (no new file can be
+// made beside it): both writes of a failed start still reach it.
+TEST_F(ReadOnlySettings, AWritableFileInAFolderThatIsNotIsStillWritten) {
+    PutLibraryBesideProgram(Library::Unloadable);
+    WriteSettings("[main]\r\nDB_pass=pw\r\n");
+    fs::permissions(settings_, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+                                                  fs::perms::others_exec));
+
+    app_test::RunAsUnprivilegedUser([&] { Run(); });
+
+    EXPECT_EQ(Events(), kCannotConnectEvents);
+    EXPECT_EQ(Settings(), "[main]\r\nDB_pass=pw\r\nDB_path=\r\n");
 }
 
 }  // namespace
