@@ -125,10 +125,11 @@ Location Locate(std::string_view text, std::string_view section, std::string_vie
     return location;
 }
 
-// The line ending of the text's first line; a text without one gets the platform's.
+// The line ending of the text's first line. A text without one gets Windows' "\r\n", as a file
+// that Windows creates has it.
 std::string_view LineEnding(std::string_view text) {
     const std::size_t newline = text.find('\n');
-    if (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r') {
+    if (newline == std::string_view::npos || (newline > 0 && text[newline - 1] == '\r')) {
         return "\r\n";
     }
     return "\n";

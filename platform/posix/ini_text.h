@@ -17,7 +17,8 @@ std::optional<std::string> FindValue(std::string_view text, std::string_view sec
 
 // `text` with `value` as the value of `key` in `section`. An existing value is replaced where it
 // stands; a missing key is added after the last line of its section, a missing section at the
-// end of the text. New lines take the text's own line ending. No other byte changes.
+// end of the text. New lines take the text's own line ending, "\r\n" when it has none yet. No
+// other byte changes.
 std::string WithValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view value);
 

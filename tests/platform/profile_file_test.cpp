@@ -137,9 +137,10 @@ TEST_P(ProfileWrite, ChangesOnlyTheValueItWrites) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileWrite,
     ::testing::Values(
+        // A text without line endings gets Windows' own.
         WriteCase{"CreatesTheFile", std::nullopt, "DB_path", "/srv/DB",
-                  "[main]\nDB_path=/srv/DB\n"},
-        WriteCase{"FillsAnEmptyFile", "", "DB_path", "/srv/DB", "[main]\nDB_path=/srv/DB\n"},
+                  "[main]\r\nDB_path=/srv/DB\r\n"},
+        WriteCase{"FillsAnEmptyFile", "", "DB_path", "/srv/DB", "[main]\r\nDB_path=/srv/DB\r\n"},
         WriteCase{"AppendsTheSectionInTheFilesLineEnding", "[other]\r\nx=1\r\n", "DB_path", "v",
                   "[other]\r\nx=1\r\n[main]\r\nDB_path=v\r\n"},
         WriteCase{"EndsALastLineWithoutLineEnd", "[other]\nx=1", "DB_path", "v",
@@ -157,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "[main]\r\nDB_pass=p\r\n\r\n[other]\r\ny=2\r\n", "DB_path", "v",
                   "[main]\r\nDB_pass=p\r\nDB_path=v\r\n\r\n[other]\r\ny=2\r\n"},
         WriteCase{"AddsTheKeyBelowABareSectionLine", "[main]", "DB_path", "v",
-                  "[main]\nDB_path=v\n"},
+                  "[main]\r\nDB_path=v\r\n"},
         WriteCase{"GivesAKeyWithoutEqualsItsValue", "[main]\r\nDB_path\r\n", "DB_path", "v",
                   "[main]\r\nDB_path=v\r\n"},
         WriteCase{"WritesIntoTheFirstSectionOfThatName", "[main]\na=1\n[main]\nDB_path=x\n",
