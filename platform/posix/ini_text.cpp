@@ -46,10 +46,11 @@ struct Line {
 
 Line ParseLine(std::string_view text, std::size_t begin) {
     Line line;
-    const std::size_t newline = text.find('\n', begin);
-    line.terminated = newline != std::string_view::npos;
-    line.next = line.terminated ? newline + 1 : text.size();
-    const std::size_t end = line.terminated ? newline : text.size();
+    // A line ends in "\r\n", "\n" or a lone "\r", as Windows reads them.
+    const std::size_t break_at = text.find_first_of("\r\n", begin);
+    line.terminated = break_at != std::string_view::npos;
+    const std::size_t end = line.terminated ? break_at : text.size();
+    line.next = !line.terminated ? end : text.substr(end, 2) == "\r\n" ? end + 2 : end + 1;
 
     const std::string_view raw = text.substr(begin, end - begin);
     const std::string_view content = Trim(raw);
@@ -178,7 +179,7 @@ std::string WithValue(std::string_view text, std::string_view section, std::stri
     }
 
     std::string result(text);
-    if (!result.empty() && result.back() != '\n') {
+    if (!result.empty() && result.back() != '\n' && result.back() != '\r') {
         result += eol;
     }
     result.append("[").append(Trim(section)).append("]").append(eol).append(entry);

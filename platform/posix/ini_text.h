@@ -1,7 +1,8 @@
 #pragma once
 
 // The text rules of INI settings files, as the Windows profile-string functions apply them, for
-// systems that lack those functions. Files are handled as bytes; lines end in "\n" or "\r\n".
+// systems that lack those functions. Files are handled as bytes; lines end in "\n", "\r\n" or a
+// lone "\r".
 
 #include <optional>
 #include <string>
