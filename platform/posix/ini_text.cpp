@@ -59,14 +59,14 @@ Line ParseLine(std::string_view text, std::size_t begin) {
     }
     const std::size_t content_begin = begin + static_cast<std::size_t>(content.data() - raw.data());
 
-    // A section line opens with "[" and names what stands before its last "]". A "[" without
-    // any "]" makes an ordinary line.
+    // A section line opens with "[" and names what stands before its last "]", without the
+    // blanks around it. A "[" without any "]" makes an ordinary line.
     if (content.front() == '[') {
         const std::size_t close = raw.rfind(']');
         const std::size_t open = static_cast<std::size_t>(content.data() - raw.data());
         if (close != std::string_view::npos && close > open) {
             line.kind = Line::Kind::Section;
-            line.name = raw.substr(open + 1, close - open - 1);
+            line.name = Trim(raw.substr(open + 1, close - open - 1));
             return line;
         }
     }
