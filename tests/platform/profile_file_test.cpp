@@ -13,6 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 void WriteBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
@@ -93,6 +94,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"UnmatchedQuotes", "[main]\nDB_pass=\"pw'\n", "main", "DB_pass", "d", "\"pw'"},
         ReadCase{"LoneQuote", "[main]\nDB_pass=\"\n", "main", "DB_pass", "d", "\""},
         ReadCase{"QuotesInside", "[main]\nDB_pass=a\"b\"\n", "main", "DB_pass", "d", "a\"b\""},
+        ReadCase{"NulEndsTheValue", "[main]\nDB_path=a\0b\nDB_pass=p\n"s, "main", "DB_path", "d",
+                 "a"},
+        ReadCase{"NulBeforeTheQuote", "[main]\nDB_pass=\"pw\0\"\n"s, "main", "DB_pass", "d",
+                 "\"pw"},
         ReadCase{"SingleByteText", "[main]\nDB_path=\xc1\xc0\xc7\xc0\n", "main", "DB_path", "d",
                  "\xc1\xc0\xc7\xc0"},
         ReadCase{"LongValueIsCut", "[main]\nDB_path=" + kLongValue + "\n", "main", "DB_path", "d",
