@@ -5,6 +5,8 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 # Windows builds use the system's own threads; gtest's pthread path is for POSIX systems.
 set(gtest_disable_pthreads ${WIN32} CACHE BOOL "" FORCE)
+# With MSVC, GoogleTest uses the same (DLL) C run-time library as the project.
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
 add_subdirectory(${VORTALON_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL
                  SYSTEM)
 # GoogleTest 1.11 and later name their targets so themselves.
