@@ -32,10 +32,11 @@ struct Line {
 
 Line ParseLine(std::string_view text, std::size_t begin) {
     Line line;
-    const std::size_t newline = text.find('\n', begin);
-    line.terminated = newline != std::string_view::npos;
-    line.next = line.terminated ? newline + 1 : text.size();
-    const std::size_t end = line.terminated ? newline : text.size();
+    // A line ends in "\r\n", "\n" or a lone "\r", as Windows reads them.
+    const std::size_t break_at = text.find_first_of("\r\n", begin);
+    line.terminated = break_at != std::string_view::npos;
+    const std::size_t end = line.terminated ? break_at : text.size();
+    line.next = !line.terminated ? end : text.substr(end, 2) == "\r\n" ? end + 2 : end + 1;
 
     const std::string_view raw = text.substr(begin, end - begin);
     const std::string_view content = Trim(raw);
@@ -44,14 +45,14 @@ Line ParseLine(std::string_view text, std::size_t begin) {
     }
     const std::size_t content_begin = begin + static_cast<std::size_t>(content.data() - raw.data());
 
-    // A section line opens with "[" and names what stands before its last "]". A "[" without
-    // any "]" makes an ordinary line.
+    // A section line opens with "[" and names what stands before its last "]", without the
+    // blanks around it. A "[" without any "]" makes an ordinary line.
     if (content.front() == '[') {
         const std::size_t close = raw.rfind(']');
         const std::size_t open = static_cast<std::size_t>(content.data() - raw.data());
         if (close != std::string_view::npos && close > open) {
             line.kind = Line::Kind::Section;
-            line.name = raw.substr(open + 1, close - open - 1);
+            line.name = Trim(raw.substr(open + 1, close - open - 1));
             return line;
         }
     }
@@ -111,10 +112,11 @@ Location Locate(std::string_view text, std::string_view section, std::string_vie
     return location;
 }
 
-// The line ending of the text's first line; a text without one gets the platform's.
+// The line ending of the text's first line. A text without one gets Windows' "\r\n", as a file
+// that Windows creates has it.
 std::string_view LineEnding(std::string_view text) {
     const std::size_t newline = text.find('\n');
-    if (newline != std::string_view::npos && newline > 0 && text[newline - 1] == '\r') {
+    if (newline == std::string_view::npos || (newline > 0 && text[newline - 1] == '\r')) {
         return "\r\n";
     }
     return "\n";
@@ -163,7 +165,7 @@ std::string WithValue(std::string_view text, std::string_view section, std::stri
     }
 
     std::string result(text);
-    if (!result.empty() && result.back() != '\n') {
+    if (!result.empty() && result.back() != '\n' && result.back() != '\r') {
         result += eol;
     }
     result.append("[").append(Trim(section)).append("]").append(eol).append(entry);

@@ -1,7 +1,8 @@
 #pragma once
 
 // The text rules of INI settings files, as the Windows profile-string functions apply them, for
-// systems that lack those functions. Files are handled as bytes; lines end in "\n" or "\r\n".
+// systems that lack those functions. Files are handled as bytes; lines end in "\n", "\r\n" or a
+// lone "\r".
 
 #include <optional>
 #include <string>
@@ -17,7 +18,8 @@ std::optional<std::string> FindValue(std::string_view text, std::string_view sec
 
 // `text` with `value` as the value of `key` in `section`. An existing value is replaced where it
 // stands; a missing key is added after the last line of its section, a missing section at the
-// end of the text. New lines take the text's own line ending. No other byte changes.
+// end of the text. New lines take the text's own line ending, "\r\n" when it has none yet. No
+// other byte changes.
 std::string WithValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view value);
 

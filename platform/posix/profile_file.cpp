@@ -170,8 +170,10 @@ std::optional<std::string> RealFileName(const std::string& name) {
     return std::string(resolved);
 }
 
-// The returned text, as the Windows function gives it: without matching quotes, cut to length.
+// The returned text, as the Windows function gives it: a C string, so ending at a NUL byte in the
+// file, without matching quotes, cut to length.
 std::string CopyEntry(std::string_view value) {
+    value = value.substr(0, value.find('\0'));
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
         value = value.substr(1, value.size() - 2);

@@ -375,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DatabaseAt::DefaultDirectory, "{program}DB",
                       "[main]\r\nDB_path={program}DB\r\nDB_pass=pw\r\n", true},
         DirectoryCase{"EmptyFile", "", DatabaseAt::DefaultDirectory, "{program}DB",
-                      "[main]\nDB_path={program}DB\n", true},
+                      "[main]\r\nDB_path={program}DB\r\n", true},
         DirectoryCase{"FileWithoutMainSection", "[other]\r\nDB_path=/elsewhere\r\n",
                       DatabaseAt::DefaultDirectory, "{program}DB",
                       "[other]\r\nDB_path=/elsewhere\r\n[main]\r\nDB_path={program}DB\r\n", true},

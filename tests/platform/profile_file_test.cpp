@@ -20,6 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 void WriteBytes(const fs::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
@@ -81,11 +82,15 @@ INSTANTIATE_TEST_SUITE_P(
                  "DB_path", "d", "a b"},
         ReadCase{"BlanksAroundAskedNames", "[main]\nDB_path=x\n", " main ", " DB_path ", "d", "x"},
         ReadCase{"CrLfLines", "[main]\r\nDB_path=x\r\nDB_pass=y\r\n", "main", "DB_pass", "d", "y"},
+        ReadCase{"CrOnlyLines", "[main]\rDB_path=x\rDB_pass=y\r", "main", "DB_pass", "d", "y"},
+        ReadCase{"MixedLineEnds", "[main]\n\rDB_path=x\r\r\nDB_pass=y", "main", "DB_path", "d",
+                 "x"},
         ReadCase{"NoFinalLineEnd", "[main]\nDB_path=x", "main", "DB_path", "d", "x"},
         ReadCase{"CtrlZIsBlank", "[main]\nDB_path=x\x1a\n", "main", "DB_path", "d", "x"},
         ReadCase{"FirstEqualsSplits", "[main]\nDB_pass=a=b\n", "main", "DB_pass", "d", "a=b"},
         ReadCase{"TextAfterSectionBracket", "[main] ; local\nDB_path=x\n", "main", "DB_path", "d",
                  "x"},
+        ReadCase{"BlanksInsideBrackets", "[ main\t]\nDB_path=x\n", "main", "DB_path", "d", "x"},
         ReadCase{"BracketWithoutClose", "[main\nDB_path=x\n", "main", "DB_path", "d", "d"},
         ReadCase{"FirstSectionOnly", "[main]\na=1\n[other]\n[main]\nDB_path=x\n", "main", "DB_path",
                  "d", "d"},
@@ -96,6 +101,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"UnmatchedQuotes", "[main]\nDB_pass=\"pw'\n", "main", "DB_pass", "d", "\"pw'"},
         ReadCase{"LoneQuote", "[main]\nDB_pass=\"\n", "main", "DB_pass", "d", "\""},
         ReadCase{"QuotesInside", "[main]\nDB_pass=a\"b\"\n", "main", "DB_pass", "d", "a\"b\""},
+        ReadCase{"NulEndsTheValue", "[main]\nDB_path=a\0b\nDB_pass=p\n"s, "main", "DB_path", "d",
+                 "a"},
+        ReadCase{"NulBeforeTheQuote", "[main]\nDB_pass=\"pw\0\"\n"s, "main", "DB_pass", "d",
+                 "\"pw"},
         ReadCase{"SingleByteText", "[main]\nDB_path=\xc1\xc0\xc7\xc0\n", "main", "DB_path", "d",
                  "\xc1\xc0\xc7\xc0"},
         ReadCase{"LongValueIsCut", "[main]\nDB_path=" + kLongValue + "\n", "main", "DB_path", "d",
@@ -144,13 +153,18 @@ TEST_P(ProfileWrite, ChangesOnlyTheValueItWrites) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ProfileWrite,
     ::testing::Values(
+        // A text without line endings gets Windows' own.
         WriteCase{"CreatesTheFile", std::nullopt, "DB_path", "/srv/DB",
-                  "[main]\nDB_path=/srv/DB\n"},
-        WriteCase{"FillsAnEmptyFile", "", "DB_path", "/srv/DB", "[main]\nDB_path=/srv/DB\n"},
+                  "[main]\r\nDB_path=/srv/DB\r\n"},
+        WriteCase{"FillsAnEmptyFile", "", "DB_path", "/srv/DB", "[main]\r\nDB_path=/srv/DB\r\n"},
         WriteCase{"AppendsTheSectionInTheFilesLineEnding", "[other]\r\nx=1\r\n", "DB_path", "v",
                   "[other]\r\nx=1\r\n[main]\r\nDB_path=v\r\n"},
         WriteCase{"EndsALastLineWithoutLineEnd", "[other]\nx=1", "DB_path", "v",
                   "[other]\nx=1\n[main]\nDB_path=v\n"},
+        WriteCase{"ReplacesAValueInCrOnlyLines", "[main]\rDB_path=old\rDB_pass=p\r", "DB_path",
+                  "new", "[main]\rDB_path=new\rDB_pass=p\r"},
+        WriteCase{"AppendsAfterACrOnlyLastLine", "[other]\rx=1\r", "DB_path", "v",
+                  "[other]\rx=1\r[main]\r\nDB_path=v\r\n"},
         WriteCase{"ReplacesTheValueInPlace",
                   "; settings\r\n[Main]\r\n  db_PATH = old value  \r\nDB_pass=p\r\n", "DB_path",
                   "new", "; settings\r\n[Main]\r\n  db_PATH = new  \r\nDB_pass=p\r\n"},
@@ -164,9 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "[main]\r\nDB_pass=p\r\n\r\n[other]\r\ny=2\r\n", "DB_path", "v",
                   "[main]\r\nDB_pass=p\r\nDB_path=v\r\n\r\n[other]\r\ny=2\r\n"},
         WriteCase{"AddsTheKeyBelowABareSectionLine", "[main]", "DB_path", "v",
-                  "[main]\nDB_path=v\n"},
+                  "[main]\r\nDB_path=v\r\n"},
         WriteCase{"GivesAKeyWithoutEqualsItsValue", "[main]\r\nDB_path\r\n", "DB_path", "v",
                   "[main]\r\nDB_path=v\r\n"},
+        WriteCase{"FindsASectionWithBlanksInsideItsBrackets", "[ main ]\r\nDB_path=x\r\n",
+                  "DB_path", "v", "[ main ]\r\nDB_path=v\r\n"},
         WriteCase{"WritesIntoTheFirstSectionOfThatName", "[main]\na=1\n[main]\nDB_path=x\n",
                   "DB_path", "v", "[main]\na=1\nDB_path=v\n[main]\nDB_path=x\n"},
         WriteCase{"KeepsOtherBytes", "\xc0\xc1\r\n[main]\r\nDB_path=x\r\n\xc2=\xc3", "DB_path",
