@@ -6,7 +6,6 @@ namespace platform::ini {
 
 namespace {
 
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
@@ -45,9 +44,6 @@ DecodedFile DecodeFile(std::string_view bytes) {
         return {FileEncoding::Utf16Be,
                 text::Utf16ToUtf8(Utf16Units(bytes.substr(kUtf16BeMark.size()), true))};
     }
-    if (bytes.starts_with(kUtf8Mark)) {
-        return {FileEncoding::Utf8WithMark, std::string(bytes.substr(kUtf8Mark.size()))};
-    }
     return {FileEncoding::Narrow, std::string(bytes)};
 }
 
@@ -57,8 +53,6 @@ std::string EncodeFile(FileEncoding encoding, std::string_view text) {
             return std::string(kUtf16LeMark) + Utf16Bytes(text::Utf8ToUtf16(text), false);
         case FileEncoding::Utf16Be:
             return std::string(kUtf16BeMark) + Utf16Bytes(text::Utf8ToUtf16(text), true);
-        case FileEncoding::Utf8WithMark:
-            return std::string(kUtf8Mark) + std::string(text);
         case FileEncoding::Narrow:
             break;
     }
