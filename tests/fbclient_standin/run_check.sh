@@ -6,7 +6,8 @@
 #
 # embedded: the database is named "Z:\...\DB\CBASE.FDB" and opened by the embedded engine inside
 #           the Wine process.
-# server:   the database is named "127.0.0.1:Z:\...\DB\CBASE.FDB" and opened by the Firebird server
+# server:   the database is named "ADDRESS/PORT:Z:\...\DB\CBASE.FDB" and opened by the Firebird server
+#           that $VORTALON_FB_HOST names ("address" or "address/port"; default 127.0.0.1)
 #           (scripts/firebird-server starts it); SYSDBA's password is read from the root-only file
 #           $VORTALON_FB_PASSWORD_FILE (default /etc/firebird/3.0/SYSDBA.password). When no server
 #           answers the check is skipped (exit 77), or fails under CI or VORTALON_FB_SERVER_REQUIRED.
@@ -22,8 +23,13 @@ mode=$1
 check_exe=$(realpath "$2")
 standin=$(realpath "$3")
 prefix=$(realpath -m "$4")
-host=127.0.0.1
+# The server as the test script names it: "address" or "address/port".
+server=${VORTALON_FB_HOST:-127.0.0.1}
+host=${server%%/*}
 port=3050
+if [ "$server" != "$host" ]; then
+    port=${server#*/}
+fi
 password_file=${VORTALON_FB_PASSWORD_FILE:-/etc/firebird/3.0/SYSDBA.password}
 
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -143,7 +149,7 @@ if [ "$mode" = embedded ]; then
     scratch=("$(windows_name "$work/DB/SCRATCH.FDB")" "$work/DB/UNIX.FDB")
     expected_files=("$work/DB/SCRATCH.FDB" "$work/DB/UNIX.FDB" "$database")
 else
-    program_database=$host:$(windows_name "$database")
+    program_database=$host/$port:$(windows_name "$database")
     scratch=("$host/$port:$(windows_name "$work/DB/SCRATCH.FDB")")
     expected_files=("$work/DB/SCRATCH.FDB" "$database")
 fi
