@@ -45,10 +45,13 @@ Change Difference(std::string_view before, std::string_view after) {
     return change;
 }
 
+// A line ends in LF, CR LF or a lone CR, as Windows reads INI files.
+constexpr std::string_view kLineEnds = "\r\n";
+
 // The whole line (without its line ending) of `text` that holds the bytes [begin, end).
 std::string_view LineAround(std::string_view text, std::size_t begin, std::size_t end) {
-    const std::size_t line_begin = begin == 0 ? 0 : text.rfind('\n', begin - 1) + 1;
-    const std::size_t line_end = std::min(text.find('\n', end), text.size());
+    const std::size_t line_begin = begin == 0 ? 0 : text.find_last_of(kLineEnds, begin - 1) + 1;
+    const std::size_t line_end = std::min(text.find_first_of(kLineEnds, end), text.size());
     return text.substr(line_begin, line_end - line_begin);
 }
 
@@ -61,7 +64,7 @@ void CheckReadRules(const fuzz::SettingsInput& in) {
     fuzz::Check(FindValue(in.text, blank_section, blank_key) == value,
                 "blanks around the names matter", in.key);
     if (value) {
-        fuzz::Check(value->find('\n') == std::string::npos &&
+        fuzz::Check(value->find_first_of(kLineEnds) == std::string::npos &&
                         in.text.find(*value) != std::string::npos &&
                         fuzz::TrimIniBlanks(*value) == *value,
                     "the value read is not a trimmed part of one line", *value);
@@ -76,8 +79,8 @@ void CheckOnlyTheValueChanged(const fuzz::SettingsInput& in, std::string_view wr
         text.substr(change.prefix, text.size() - change.suffix - change.prefix);
     const std::string_view added =
         written.substr(change.prefix, written.size() - change.suffix - change.prefix);
-    fuzz::Check(removed.find('\n') == std::string_view::npos, "bytes of other lines removed",
-                removed);
+    fuzz::Check(removed.find_first_of(kLineEnds) == std::string_view::npos,
+                "bytes of other lines removed", removed);
     fuzz::Check(std::count(added.begin(), added.end(), '\n') <= (had_value ? 0 : 3),
                 "more lines added than a write needs", added);
     if (had_value && !(removed.empty() && added.empty())) {
