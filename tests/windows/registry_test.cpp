@@ -49,7 +49,7 @@ class WindowsRegistry : public ::testing::Test {
     // One key per process, so that test programs running side by side keep apart.
     const std::string key_path_ = kParent + "\\Instances "s + std::to_string(GetCurrentProcessId());
     HKEY key_ = nullptr;
-    const std::unique_ptr<platform::Registry> registry_ = platform::MachineRegistry("");
+    const std::unique_ptr<platform::Registry> registry_ = platform::MachineRegistry();
 };
 
 struct StoredValue {
