@@ -7,8 +7,9 @@
 
 namespace ui {
 
-// Decodes a JPEG file held in memory into RGB pixels. Corrupt or truncated data, and data that
-// libjpeg only warns about, is rejected with std::runtime_error carrying libjpeg's own message.
+// Decodes a JPEG file held in memory into RGB pixels. Corrupt or truncated data is rejected with
+// std::runtime_error carrying the decoder's own message: libjpeg's (which rejects even data it
+// only warns about) with the Qt backend, the Windows Imaging Component's error with Win32.
 Picture DecodeJpeg(std::span<const std::uint8_t> data);
 
 }  // namespace ui

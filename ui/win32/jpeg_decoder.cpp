@@ -1,0 +1,103 @@
+#include "ui/jpeg_decoder.h"
+
+#include <objbase.h>
+#include <wincodec.h>
+
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace ui {
+
+namespace {
+
+// Holds one reference to a COM object.
+template <typename Interface>
+class ComReference {
+  public:
+    ComReference() = default;
+    ~ComReference() {
+        if (pointer_ != nullptr) {
+            pointer_->Release();
+        }
+    }
+    ComReference(const ComReference&) = delete;
+    ComReference& operator=(const ComReference&) = delete;
+
+    Interface** Receive() { return &pointer_; }
+    Interface* operator->() const { return pointer_; }
+    Interface* Get() const { return pointer_; }
+
+  private:
+    Interface* pointer_ = nullptr;
+};
+
+// COM for this thread for as long as the decoding runs; a thread that has it already keeps it.
+class ComScope {
+  public:
+    ComScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~ComScope() {
+        if (SUCCEEDED(result_)) {
+            CoUninitialize();
+        }
+    }
+    ComScope(const ComScope&) = delete;
+    ComScope& operator=(const ComScope&) = delete;
+
+  private:
+    HRESULT result_;
+};
+
+void Check(HRESULT result, const char* step) {
+    if (FAILED(result)) {
+        char code[16];
+        std::snprintf(code, sizeof(code), "%08lX", static_cast<unsigned long>(result));
+        throw std::runtime_error(std::string("JPEG data cannot be decoded (") + step +
+                                 ", error 0x" + code + ")");
+    }
+}
+
+}  // namespace
+
+// The Windows Imaging Component decodes; it converts to blue-green-red rows, which are turned
+// into the picture's red-green-blue.
+Picture DecodeJpeg(std::span<const std::uint8_t> data) {
+    ComScope com;
+    ComReference<IWICImagingFactory> factory;
+    Check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                           IID_IWICImagingFactory, reinterpret_cast<void**>(factory.Receive())),
+          "imaging component");
+    ComReference<IWICStream> stream;
+    Check(factory->CreateStream(stream.Receive()), "stream");
+    // The stream only reads the bytes, whatever its signature says.
+    Check(stream->InitializeFromMemory(const_cast<BYTE*>(data.data()),
+                                       static_cast<DWORD>(data.size())),
+          "stream");
+    ComReference<IWICBitmapDecoder> decoder;
+    Check(factory->CreateDecoder(GUID_ContainerFormatJpeg, nullptr, decoder.Receive()), "decoder");
+    Check(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnLoad), "header");
+    ComReference<IWICBitmapFrameDecode> frame;
+    Check(decoder->GetFrame(0, frame.Receive()), "frame");
+    ComReference<IWICFormatConverter> converter;
+    Check(factory->CreateFormatConverter(converter.Receive()), "converter");
+    Check(converter->Initialize(frame.Get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone,
+                                nullptr, 0.0, WICBitmapPaletteTypeCustom),
+          "conversion");
+    UINT width = 0;
+    UINT height = 0;
+    Check(converter->GetSize(&width, &height), "size");
+    Picture picture;
+    picture.width = static_cast<int>(width);
+    picture.height = static_cast<int>(height);
+    const UINT row_bytes = width * 3;
+    picture.rgb.resize(static_cast<std::size_t>(row_bytes) * height);
+    Check(converter->CopyPixels(nullptr, row_bytes, static_cast<UINT>(picture.rgb.size()),
+                                picture.rgb.data()),
+          "pixels");
+    for (std::size_t pixel = 0; pixel + 2 < picture.rgb.size(); pixel += 3) {
+        std::swap(picture.rgb[pixel], picture.rgb[pixel + 2]);
+    }
+    return picture;
+}
+
+}  // namespace ui
