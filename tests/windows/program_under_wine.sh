@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program end to end under Wine and Xvfb, against this machine's Firebird through the
 # stand-in fbclient.dll: a full pass over a laid-out installation (ids and cids checked against
-# the key conversions), then the start-up failures, each with its box and exit status 0.
+# the key conversions), the start-up failures, each with its box and exit status 0, and a pass
+# with the client library found through the registry's Firebird instance.
 #
 #   program_under_wine.sh PROGRAM.exe STANDIN_FBCLIENT_DLL WINE_PREFIX WORK_FOLDER
 set -euo pipefail
@@ -25,7 +26,12 @@ while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
 done
 Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
 xvfb_pid=$!
+instance_key='HKLM\SOFTWARE\Firebird Project\Firebird Server\Instances'
+instance="$WINEPREFIX/drive_c/vortalon-test-firebird"
 cleanup() {
+    # The instance the last case registers must not reach later runs in the prefix.
+    wine reg delete "$instance_key" /v DefaultInstance /f >/dev/null 2>&1 || true
+    rm -rf "$instance"
     wineserver -k >/dev/null 2>&1 || true
     kill "$xvfb_pid" 2>/dev/null || true
 }
@@ -147,3 +153,11 @@ printf '[main]\r\nDB_path=C:\\nowhere\r\n' >"$work/settings.ini"
 run_answering "$error_caption"
 [ -z "$(database_path_setting)" ] || fail "DB_path not cleared: '$(database_path_setting)'"
 echo "ok: DB_path cleared"
+
+echo "--- the client library of the registry's Firebird instance"
+lay_out
+mkdir -p "$instance/bin"
+mv "$work/fbclient.dll" "$instance/bin/fbclient.dll"
+wine reg add "$instance_key" /v DefaultInstance /d 'C:\vortalon-test-firebird' /f >/dev/null 2>&1
+run_answering "$title" close
+check_keys
