@@ -2,10 +2,13 @@
 // yardstick for what the program adds per row. It makes the calls the program's pass makes, in
 // the same order and with the same parameters:
 //
-//   attach (lc_ctype WIN1251, password, SYSDBA), then in a read transaction (write, nowait,
-//   rec_version, read_committed) the count query and a cursor on the rows lacking id; per row:
-//   start a write transaction, allocate a statement, prepare the update, ask its type, describe
-//   its parameters, execute it with the row's id, cid and inhex, commit, drop the statement.
+//   attach (lc_ctype WIN1251, password, SYSDBA); in a read transaction (write, nowait,
+//   rec_version, read_committed) on one cursor statement: allocate, prepare and run the count
+//   query, fetch, close; drop; allocate, prepare, describe and open the row selection, fetch the
+//   first row. Per row: drop the previous row's update statement (the program's new statement
+//   text), start a write transaction, allocate a statement, prepare the update, describe its
+//   parameters, execute it with the row's id, cid and inhex, commit, fetch the next row.
+//   After the last row: close the cursor.
 //
 //   bare_fill_loop DATABASE      (the password, when one is needed, in VORTALON_BENCH_PASSWORD)
 //
@@ -88,16 +91,16 @@ class Attachment {
     isc_db_handle handle_{};
 };
 
+// The layout isc_start_multiple expects for each database of a transaction.
+struct TransactionExistenceBlock {
+    isc_db_handle* database;
+    int parameters_length;
+    const char* parameters;
+};
+
 class Transaction {
   public:
-    explicit Transaction(Attachment& attachment) {
-        static const char kParameters[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
-                                           isc_tpb_rec_version, isc_tpb_read_committed};
-        ISC_STATUS_ARRAY status{};
-        isc_start_transaction(status, &handle_, 1, attachment.Handle(),
-                              static_cast<unsigned short>(sizeof kParameters), kParameters);
-        Check(status, "isc_start_transaction");
-    }
+    explicit Transaction(Attachment& attachment) : attachment_(attachment) {}
     ~Transaction() {
         if (handle_ != 0) {
             ISC_STATUS_ARRAY status{};
@@ -107,6 +110,16 @@ class Transaction {
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
+    // isc_start_multiple, as the program starts its transactions.
+    void Start() {
+        static const char kParameters[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
+                                           isc_tpb_rec_version, isc_tpb_read_committed};
+        TransactionExistenceBlock block{attachment_.Handle(), static_cast<int>(sizeof kParameters),
+                                        kParameters};
+        ISC_STATUS_ARRAY status{};
+        isc_start_multiple(status, &handle_, 1, &block);
+        Check(status, "isc_start_multiple");
+    }
     void Commit() {
         ISC_STATUS_ARRAY status{};
         isc_commit_transaction(status, &handle_);
@@ -115,22 +128,27 @@ class Transaction {
     isc_tr_handle* Handle() { return &handle_; }
 
   private:
+    Attachment& attachment_;
     isc_tr_handle handle_{};
 };
 
-// A descriptor area of `count` variables, with buffers bound for the columns it describes.
+// A descriptor area that grows to the variables a describe finds, as the program's does: it
+// starts with room for one, and keeps its room from statement to statement.
 class Sqlda {
   public:
-    explicit Sqlda(std::size_t count)
-        : storage_(static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(count)))) {
-        if (!storage_) {
-            throw std::bad_alloc();
-        }
-        storage_->version = SQLDA_VERSION1;
-        storage_->sqln = static_cast<ISC_SHORT>(count);
-    }
+    Sqlda() { Reserve(1); }
     XSQLDA* get() const { return storage_.get(); }
     XSQLVAR& Var(std::size_t index) const { return storage_->sqlvar[index]; }
+
+    // After a describe into it: false when some variables found no room; it has made room for
+    // them then, and the describe must be repeated.
+    bool HadRoom() {
+        if (storage_->sqld <= storage_->sqln) {
+            return true;
+        }
+        Reserve(static_cast<std::size_t>(storage_->sqld));
+        return false;
+    }
 
     void BindColumnBuffers() {
         buffers_.resize(static_cast<std::size_t>(storage_->sqld));
@@ -180,6 +198,15 @@ class Sqlda {
     }
 
   private:
+    void Reserve(std::size_t count) {
+        storage_.reset(static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(count))));
+        if (!storage_) {
+            throw std::bad_alloc();
+        }
+        storage_->version = SQLDA_VERSION1;
+        storage_->sqln = static_cast<ISC_SHORT>(count);
+    }
+
     struct Free {
         void operator()(XSQLDA* area) const { std::free(area); }
     };
@@ -188,13 +215,10 @@ class Sqlda {
     std::vector<short> nulls_;
 };
 
+// One server statement, allocated when a preparation needs it and dropped when its text goes.
 class Statement {
   public:
-    explicit Statement(Attachment& attachment) {
-        ISC_STATUS_ARRAY status{};
-        isc_dsql_allocate_statement(status, attachment.Handle(), &handle_);
-        Check(status, "isc_dsql_allocate_statement");
-    }
+    explicit Statement(Attachment& attachment) : attachment_(attachment) {}
     ~Statement() {
         if (handle_ != 0) {
             ISC_STATUS_ARRAY status{};
@@ -204,19 +228,26 @@ class Statement {
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    // Prepares, asks the statement type and describes the parameters, as the program does.
-    void Prepare(Transaction& transaction, const char* sql, Sqlda& columns, Sqlda& parameters) {
-        ISC_STATUS_ARRAY status{};
-        isc_dsql_prepare(status, transaction.Handle(), &handle_, 0, sql, kDialect, columns.get());
-        Check(status, "isc_dsql_prepare");
-        const char items[] = {isc_info_sql_stmt_type};
-        std::array<char, 16> reply{};
-        isc_dsql_sql_info(status, &handle_, static_cast<short>(sizeof items), items,
-                          static_cast<short>(reply.size()), reply.data());
-        Check(status, "isc_dsql_sql_info");
+    // Allocates, prepares with the columns' area and describes the columns that found no room
+    // in it, as the program opens its cursor.
+    void PrepareCursor(Transaction& transaction, const char* sql, Sqlda& columns) {
+        AllocateAndPrepare(transaction, sql, columns.get());
+        while (!columns.HadRoom()) {
+            ISC_STATUS_ARRAY status{};
+            isc_dsql_describe(status, &handle_, kDialect, columns.get());
+            Check(status, "isc_dsql_describe");
+        }
         columns.BindColumnBuffers();
-        isc_dsql_describe_bind(status, &handle_, kDialect, parameters.get());
-        Check(status, "isc_dsql_describe_bind");
+    }
+    // Allocates, prepares without a columns' area and describes the parameters, as the program
+    // prepares its update.
+    void PrepareUpdate(Transaction& transaction, const char* sql, Sqlda& parameters) {
+        AllocateAndPrepare(transaction, sql, nullptr);
+        do {
+            ISC_STATUS_ARRAY status{};
+            isc_dsql_describe_bind(status, &handle_, kDialect, parameters.get());
+            Check(status, "isc_dsql_describe_bind");
+        } while (!parameters.HadRoom());
     }
     void Execute(Transaction& transaction, const Sqlda* parameters) {
         ISC_STATUS_ARRAY status{};
@@ -237,85 +268,104 @@ class Statement {
         isc_dsql_free_statement(status, &handle_, DSQL_close);
         Check(status, "isc_dsql_free_statement");
     }
+    // Nothing when no statement is allocated.
     void Drop() {
+        if (handle_ == 0) {
+            return;
+        }
         ISC_STATUS_ARRAY status{};
         isc_dsql_free_statement(status, &handle_, DSQL_drop);
-        handle_ = 0;
         Check(status, "isc_dsql_free_statement");
     }
 
   private:
+    void AllocateAndPrepare(Transaction& transaction, const char* sql, XSQLDA* columns) {
+        ISC_STATUS_ARRAY status{};
+        if (handle_ == 0) {
+            isc_dsql_allocate_statement(status, attachment_.Handle(), &handle_);
+            Check(status, "isc_dsql_allocate_statement");
+        }
+        isc_dsql_prepare(status, transaction.Handle(), &handle_, 0, sql, kDialect, columns);
+        Check(status, "isc_dsql_prepare");
+    }
+
+    Attachment& attachment_;
     isc_stmt_handle handle_{};
 };
 
-void SetInt64(XSQLVAR& var, std::int64_t& value) {
+void SetInt64(XSQLVAR& var, std::int64_t& value, short& null_flag) {
     var.sqltype = SQL_INT64 | 1;
     var.sqlscale = 0;
     var.sqlsubtype = 0;
     var.sqllen = sizeof value;
     var.sqldata = reinterpret_cast<char*>(&value);
+    var.sqlind = &null_flag;
 }
 
 // The text keeps the character set the server described for the parameter.
-void SetText(XSQLVAR& var, std::string& value) {
+void SetText(XSQLVAR& var, std::string& value, short& null_flag) {
     var.sqltype = SQL_TEXT | 1;
     var.sqlscale = 0;
     var.sqllen = static_cast<ISC_SHORT>(value.size());
     var.sqldata = value.data();
+    var.sqlind = &null_flag;
 }
 
-// One row of the pass: its own transaction, statement, preparation, execution and commit.
-void UpdateRow(Attachment& attachment, const std::string& inhex, const std::string& acky) {
-    Transaction write(attachment);
-    Statement update(attachment);
-    Sqlda columns(1);
-    Sqlda parameters(3);
-    update.Prepare(write, kUpdateStatement, columns, parameters);
-    std::int64_t id = HexToInt64(inhex);
-    std::int64_t cid = acky.empty() ? 0 : AckyToInt64(acky);
-    std::string inhex_parameter = inhex;
-    short not_null[3] = {0, 0, 0};
-    SetInt64(parameters.Var(0), id);
-    SetInt64(parameters.Var(1), cid);
-    SetText(parameters.Var(2), inhex_parameter);
-    for (std::size_t i = 0; i < 3; ++i) {
-        parameters.Var(i).sqlind = &not_null[i];
-    }
-    update.Execute(write, &parameters);
-    write.Commit();
-    update.Drop();
-}
+// The update of one row: its own transaction, statement, preparation, execution and commit.
+// The statement stays until the next row's update drops it, as the program's does.
+class RowUpdate {
+  public:
+    explicit RowUpdate(Attachment& attachment) : write_(attachment), update_(attachment) {}
 
-std::int32_t CountRowsToFill(Attachment& attachment, Transaction& read) {
-    Statement count(attachment);
-    Sqlda columns(1);
-    Sqlda no_parameters(1);
-    count.Prepare(read, kCountQuery, columns, no_parameters);
-    count.Execute(read, nullptr);
-    std::int32_t rows = 0;
-    if (count.Fetch(columns)) {
-        rows = std::stoi(columns.Text(0));
+    void Run(const std::string& inhex, const std::string& acky) {
+        update_.Drop();
+        write_.Start();
+        update_.PrepareUpdate(write_, kUpdateStatement, parameters_);
+        id_ = HexToInt64(inhex);
+        cid_ = acky.empty() ? 0 : AckyToInt64(acky);
+        inhex_ = inhex;
+        SetInt64(parameters_.Var(0), id_, not_null_[0]);
+        SetInt64(parameters_.Var(1), cid_, not_null_[1]);
+        SetText(parameters_.Var(2), inhex_, not_null_[2]);
+        update_.Execute(write_, &parameters_);
+        write_.Commit();
     }
-    count.CloseCursor();
-    return rows;
-}
+
+  private:
+    Transaction write_;
+    Statement update_;
+    Sqlda parameters_;
+    std::int64_t id_ = 0;
+    std::int64_t cid_ = 0;
+    std::string inhex_;
+    short not_null_[3] = {0, 0, 0};
+};
 
 long UpdateRowsLackingId(Attachment& attachment) {
     Transaction read(attachment);
-    if (CountRowsToFill(attachment, read) <= 0) {
+    read.Start();
+    Statement ds(attachment);
+    Sqlda columns;
+    ds.PrepareCursor(read, kCountQuery, columns);
+    ds.Execute(read, nullptr);
+    std::int32_t count = 0;
+    if (ds.Fetch(columns)) {
+        count = std::stoi(columns.Text(0));
+    }
+    ds.CloseCursor();
+    if (count <= 0) {
         return 0;
     }
-    Statement selection(attachment);
-    Sqlda columns(2);
-    Sqlda no_parameters(1);
-    selection.Prepare(read, kRowSelection, columns, no_parameters);
-    selection.Execute(read, nullptr);
+    ds.Drop();
+    ds.PrepareCursor(read, kRowSelection, columns);
+    ds.Execute(read, nullptr);
+    RowUpdate update(attachment);
     long rows = 0;
-    while (selection.Fetch(columns)) {
-        UpdateRow(attachment, columns.Text(0), columns.Text(1));
+    for (bool current = ds.Fetch(columns); current; current = ds.Fetch(columns)) {
+        update.Run(columns.Text(0), columns.Text(1));
         ++rows;
     }
-    selection.CloseCursor();
+    ds.CloseCursor();
     return rows;
 }
 

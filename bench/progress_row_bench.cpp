@@ -4,15 +4,19 @@
 //
 //   build/release/bench/progress_row_bench        (needs DISPLAY; rows = the bar's Max = 20000)
 //
-//   BM_PassRow            what the pass does: SetPosition(Position() + 1), then ProcessMessages
-//   BM_RowDrawnWidthOnly  the same, but the position is set only when the bar's drawn width
-//                         changes (every Max / inner width rows): what a bar that repaints only
-//                         when its pixels change would cost
-//   BM_MessagesOnly       ProcessMessages alone: the floor
+//   BM_PassRow        what the pass does: SetPosition(Position() + 1), then ProcessMessages
+//   BM_PositionOnly   SetPosition(Position() + 1) alone: the bar's own bookkeeping per row
+//   BM_MessagesOnly   ProcessMessages alone: the floor
+//   BM_Redraw         a step that moves the fill by a column, 20 ms after the last one, so that
+//                     it is drawn at once: what a redraw costs (CPU; the bar makes one per
+//                     display frame at most)
+//   BM_RedrawBaseline the same pause and ProcessMessages without a step: BM_Redraw's floor
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "ui/desktop_application.h"
 #include "ui/form.h"
@@ -24,7 +28,6 @@ namespace {
 constexpr int kRows = 20000;
 constexpr ui::Size kClientSize{420, 160};  // the main window's, with its bar along the bottom
 constexpr int kBarHeight = 17;
-constexpr int kBarInnerWidth = kClientSize.width - 4;  // inside the frame and padding
 
 // A window like the main window: a bar along the bottom, shown and painted once.
 struct BarWindow {
@@ -53,17 +56,33 @@ void BM_PassRow(benchmark::State& state) {
     }
 }
 
-void BM_RowDrawnWidthOnly(benchmark::State& state) {
+void BM_PositionOnly(benchmark::State& state) {
     BarWindow window;
-    int position = 0;
-    long long drawn = 0;
     for (auto _ : state) {
-        ++position;
-        const long long width = static_cast<long long>(kBarInnerWidth) * position / kRows;
-        if (width != drawn) {
-            drawn = width;
-            window.bar.SetPosition(position);
-        }
+        window.bar.SetPosition(window.bar.Position() + 1);
+    }
+    // What was asked for reaches the screen outside the timing.
+    window.application.ProcessMessages();
+}
+
+void BM_Redraw(benchmark::State& state) {
+    BarWindow window;
+    constexpr int kRowsPerColumn = kRows / (kClientSize.width - 4) + 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        state.ResumeTiming();
+        window.bar.SetPosition(window.bar.Position() + kRowsPerColumn);
+        window.application.ProcessMessages();
+    }
+}
+
+void BM_RedrawBaseline(benchmark::State& state) {
+    BarWindow window;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        state.ResumeTiming();
         window.application.ProcessMessages();
     }
 }
@@ -76,8 +95,10 @@ void BM_MessagesOnly(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PassRow)->Iterations(kRows)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_RowDrawnWidthOnly)->Iterations(kRows)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PositionOnly)->Iterations(kRows)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_MessagesOnly)->Iterations(kRows)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Redraw)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RedrawBaseline)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
