@@ -69,7 +69,7 @@ TEST_P(InstanceDirLookup, FollowsTheRegistryValue) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, InstanceDirLookup,
     ::testing::Values(
-        LookupCase{"NoKey", "", nullptr, {}, ""},
+        LookupCase{"NoKey", "", nullptr, TextValue(""), ""},
         LookupCase{"ValueInTheParentKey", "\\SOFTWARE\\Firebird Project", kDefaultInstance,
                    TextValue("/opt/firebird"), ""},
         LookupCase{"NoValue", std::string(kFirebirdInstancesKey), "Other",

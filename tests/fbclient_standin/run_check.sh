@@ -6,11 +6,12 @@
 #
 # embedded: the database is named "Z:\...\DB\CBASE.FDB" and opened by the embedded engine inside
 #           the Wine process.
-# server:   the database is named "ADDRESS/PORT:Z:\...\DB\CBASE.FDB" and opened by the Firebird server
-#           that $VORTALON_FB_HOST names ("address" or "address/port"; default 127.0.0.1)
-#           (scripts/firebird-server starts it); SYSDBA's password is read from the root-only file
-#           $VORTALON_FB_PASSWORD_FILE (default /etc/firebird/3.0/SYSDBA.password). When no server
-#           answers the check is skipped (exit 77), or fails under CI or VORTALON_FB_SERVER_REQUIRED.
+# server:   the database is named "ADDRESS/PORT:Z:\...\DB\CBASE.FDB" and opened by the private
+#           Firebird server (scripts/firebird-server) that $VORTALON_FB_HOST names ("address" or
+#           "address/port"), SYSDBA's password read from the owner-only file
+#           $VORTALON_FB_PASSWORD_FILE; or, without them, the one started in the folder
+#           $VORTALON_FB_SERVER_STATE (the tests' CTest fixture). When no server answers the check
+#           is skipped (exit 77), or fails under CI or VORTALON_FB_SERVER_REQUIRED.
 # The Wine prefix is made on first use (with a private Xvfb, as wineboot may stall without a
 # display) and serves later runs. Exit status: 0 passed, 1 failed, 77 skipped.
 set -euo pipefail
@@ -24,13 +25,17 @@ check_exe=$(realpath "$2")
 standin=$(realpath "$3")
 prefix=$(realpath -m "$4")
 # The server as the test script names it: "address" or "address/port".
-server=${VORTALON_FB_HOST:-127.0.0.1}
+server=${VORTALON_FB_HOST:-}
+password_file=${VORTALON_FB_PASSWORD_FILE:-}
+if [ -z "$server" ] && [ -n "${VORTALON_FB_SERVER_STATE:-}" ]; then
+    server=127.0.0.1/$(head -n 1 "$VORTALON_FB_SERVER_STATE/port" 2>/dev/null || true)
+    password_file=$VORTALON_FB_SERVER_STATE/SYSDBA.password
+fi
 host=${server%%/*}
 port=3050
 if [ "$server" != "$host" ]; then
     port=${server#*/}
 fi
-password_file=${VORTALON_FB_PASSWORD_FILE:-/etc/firebird/3.0/SYSDBA.password}
 
 export WINEPREFIX=$prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
@@ -59,6 +64,7 @@ stored_password() {
 
 password=
 if [ "$mode" = server ]; then
+    [ -n "$host" ] || skip_or_fail "no Firebird server named"
     (exec 3<>"/dev/tcp/$host/$port") 2>/dev/null || skip_or_fail "no Firebird server on $host:$port"
     password=$(stored_password) || skip_or_fail "no SYSDBA password in $password_file"
 fi

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -368,13 +369,29 @@ bool PortAnswers(const Server& server) {
     return answered;
 }
 
+// The first line of a file, or the empty text.
+std::string FirstLine(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::string line;
+    std::getline(in, line);
+    return line;
+}
+
 }  // namespace
 
 std::optional<Server> FindServer(std::string& reason) {
-    const std::string host = Environment("VORTALON_FB_HOST");
-    const std::string file = Environment("VORTALON_FB_PASSWORD_FILE");
+    std::string host = Environment("VORTALON_FB_HOST");
+    std::string file = Environment("VORTALON_FB_PASSWORD_FILE");
+    // The folder of a server that scripts/firebird-server started there (the CTest fixture's).
+    if (const std::string state = Environment("VORTALON_FB_SERVER_STATE");
+        host.empty() && file.empty() && !state.empty()) {
+        const std::string port = FirstLine(std::filesystem::path(state) / "port");
+        host = port.empty() ? std::string() : "127.0.0.1/" + port;
+        file = (std::filesystem::path(state) / "SYSDBA.password").string();
+    }
     if (host.empty() || file.empty()) {
-        reason = "VORTALON_FB_HOST and VORTALON_FB_PASSWORD_FILE name no server";
+        reason = "neither VORTALON_FB_HOST with VORTALON_FB_PASSWORD_FILE nor "
+                 "VORTALON_FB_SERVER_STATE names a running server";
         return std::nullopt;
     }
     std::optional<Server> server = ParseHost(host);

@@ -11,7 +11,7 @@
 //
 // Server mode: derive the fixture from test_support::ServerTest. Its SetUp skips the test when
 // no server is named or none answers, and fails it instead when CI or
-// VORTALON_FB_SERVER_REQUIRED (set by scripts/test) is set; server().DatabaseName(file) is
+// VORTALON_FB_SERVER_REQUIRED (set by the CTest fixture that starts the server) is set; server().DatabaseName(file) is
 // "127.0.0.1/<port>:<file>" and server().password the SYSDBA password, e.g.
 //   test_support::Connection check(server().DatabaseName(file), server().password);
 #pragma once
@@ -80,7 +80,9 @@ struct Server {
 // The server that $VORTALON_FB_HOST names ("address" or "address/port", e.g. "127.0.0.1/3057"),
 // when it answers on its port and the ISC_PASSWORD line of the owner-only file
 // $VORTALON_FB_PASSWORD_FILE gives its SYSDBA password; otherwise nullopt with the reason.
-// scripts/firebird-server starts such a server and prints both variables.
+// scripts/firebird-server starts such a server and prints both variables. Without them, the
+// server that scripts/firebird-server started in the folder $VORTALON_FB_SERVER_STATE (as the
+// tests' CTest fixture does for each build folder).
 std::optional<Server> FindServer(std::string& reason);
 
 // Base fixture of tests that need the server.
