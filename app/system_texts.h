@@ -20,8 +20,8 @@ inline constexpr std::string_view kNoSettingsFile =
 inline constexpr std::string_view kCannotConnect =
     "Невозможно соединиться с базой данных. Приложение будет закрыто.";
 
-// The errors of the settings file and the registry lookup, completed by the file's path and by
-// "DefaultInstance'", as the default error report shows them.
+// The errors of a settings write the file refuses, followed by the file's path, and of a
+// registry value that holds no text, followed by the value's name and "'".
 inline constexpr std::string_view kUnableToWrite = "Unable to write to ";
 inline constexpr std::string_view kInvalidDataType = "Invalid data type for '";
 
