@@ -1,14 +1,10 @@
 #pragma once
 
-// How the program presents itself: the application title, and its name and icon for the window
-// system.
+// How the program presents itself to the window system: its name and icon.
 
 #include "ui/desktop_application.h"
 
 namespace app {
-
-// The task-bar text, and the caption of message boxes that bring none of their own.
-inline constexpr const char* kApplicationTitle = "Ворталон - SQL";
 
 // The program's name (its file's, "vortalon-sql") and the product icon.
 ui::ApplicationIdentity ProgramIdentity();

@@ -14,7 +14,8 @@ int main() {
     try {
         ui::DesktopApplication application(app::ProgramIdentity());
         const auto registry = platform::MachineRegistry();
-        return app::RunProgram(application, app::Machine{platform::ProgramFileName(), *registry});
+        return app::RunProgram(application,
+                               app::Installation{platform::ProgramFileName(), *registry});
     } catch (...) {
         // Nothing is left to report to: the window system itself failed.
         return 0;

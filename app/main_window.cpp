@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/startup.h"
+#include "app/system_texts.h"
 #include "assets/pictures.h"
 #include "keys/fill_pass.h"
 #include "ui/handler_dispatch.h"
@@ -9,7 +10,9 @@
 namespace app {
 namespace {
 
-constexpr const char* kCaption = "Ворталон - Trelvik_3";
+// SYSDBA's password when settings.ini names none: the one the Firebird server is delivered with,
+// chosen at build time.
+constexpr const char* kDefaultPassword = VORTALON_DEFAULT_PASSWORD;
 constexpr ui::Size kClientSize{420, 160};
 constexpr std::uint32_t kBackgroundColor = 16444386;  // #E2EBFA, a pale blue
 constexpr int kTopBandHeight = 89;
@@ -18,16 +21,20 @@ constexpr int kStartDelayMilliseconds = 1000;
 
 }  // namespace
 
-TForm1::TForm1(ui::Application& application, Machine machine)
+TForm1::TForm1(ui::Application& application, Installation installation)
     : ui::Form(application),
       Image1(*this),
       Image3(*this),
       ProgressBar1(*this),
-      database("Form1"),
+      connection(std::string(texts::kConnectionName)),
+      read_transaction(connection, std::string(texts::kReadTransactionName)),
+      write_transaction(connection, std::string(texts::kWriteTransactionName)),
+      update(connection, write_transaction, std::string(texts::kUpdateName)),
+      rows(connection, read_transaction, std::string(texts::kCursorName)),
       Timer2(*this),
-      machine_(std::move(machine)) {
+      installation_(std::move(installation)) {
     SetName("Form1");
-    SetCaption(kCaption);
+    SetCaption(texts::kWindowCaption);
     SetClientSize(kClientSize);
     SetColor(ui::Color::FromToolkit(kBackgroundColor));
     SetFont(ui::Font{"Tahoma", 8});
@@ -58,10 +65,12 @@ TForm1::TForm1(ui::Application& application, Machine machine)
 
 TForm1::~TForm1() = default;
 
+// Either way the window is shown: after an end request the message loop ends before the start
+// timer can tick.
 void TForm1::FormCreate() {
-    StartupContext context{GetApplication(), database.pFIBDatabase12, DBAdvEdit1,
-                           machine_.program_file_name, machine_.registry};
-    RunStartupSequence(context);
+    RunStartupSequence({GetApplication(), installation_.registry, installation_.program_file_name,
+                        kDefaultPassword},
+                       connection);
 }
 
 void TForm1::FormShow() {
@@ -75,7 +84,7 @@ void TForm1::Timer2Timer() {
 }
 
 void TForm1::Button1Click() {
-    keys::RunFillPass({database.ds, database.pFIBQuery13, ProgressBar1, GetApplication()});
+    keys::RunFillPass({rows, update, ProgressBar1, GetApplication()});
 }
 
 }  // namespace app

@@ -16,9 +16,9 @@
 
 namespace app {
 
-// The machine as the start-up sequence sees it: the running program's file (its directory holds
-// settings.ini) and the registry.
-struct Machine {
+// The installation as the program finds it: its own file, beside which settings.ini lies, and
+// the machine's registry.
+struct Installation {
     std::string program_file_name;
     const platform::Registry& registry;
 };
@@ -27,16 +27,21 @@ class TForm1 : public ui::Form {
   public:
     // Creates the components in drawing order, then runs FormCreate. An error that FormCreate
     // does not catch goes to the default error report; the window is created all the same.
-    TForm1(ui::Application& application, Machine machine);
+    TForm1(ui::Application& application, Installation installation);
     ~TForm1() override;
 
     // The components, in creation order.
-    ui::Image Image1;        // background strip, stretched over the top band
-    ui::Image Image3;        // product banner, drawn over the strip
-    std::string DBAdvEdit1;  // the database directory, from the settings step to the connection
+    ui::Image Image1;  // background strip, stretched over the top band
+    ui::Image Image3;  // product banner, drawn over the strip
     ui::ProgressBar ProgressBar1;
-    db::Components database;  // pFIBDatabase12, pFibErrorHandler1, pFIBQuery13, ... , ds
-    ui::Timer Timer2;         // the start timer
+    // The database objects, each after those it works with. The cursor counts and reads in the
+    // read transaction; the update writes in the write transaction, one commit per execution.
+    db::Connection connection;
+    db::Transaction read_transaction;
+    db::Transaction write_transaction;
+    db::UpdateStatement update;
+    db::Cursor rows;
+    ui::Timer Timer2;  // the start timer
 
     void FormCreate();
     void FormShow();
@@ -45,7 +50,7 @@ class TForm1 : public ui::Form {
     void Button1Click();
 
   private:
-    Machine machine_;
+    Installation installation_;
 };
 
 }  // namespace app

@@ -3,13 +3,11 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "app/system_texts.h"
+
 namespace app {
 
 namespace {
-
-constexpr std::string_view kInstancesKey =
-    "\\SOFTWARE\\Firebird Project\\Firebird Server\\Instances";
-constexpr std::string_view kDefaultInstance = "DefaultInstance";
 
 bool IsText(platform::RegistryType type) {
     return type == platform::RegistryType::String || type == platform::RegistryType::ExpandString;
@@ -19,16 +17,18 @@ bool IsText(platform::RegistryType type) {
 
 std::string GetFirebirdInstanceDir(const platform::Registry& registry) {
     // The key is open only for this lookup.
-    const std::unique_ptr<platform::RegistryKey> key = registry.OpenLocalMachineKey(kInstancesKey);
+    const std::unique_ptr<platform::RegistryKey> key =
+        registry.OpenLocalMachineKey(texts::kInstancesKey);
     if (!key) {
         return {};
     }
-    const std::optional<platform::RegistryValue> value = key->QueryValue(kDefaultInstance);
+    const std::optional<platform::RegistryValue> value = key->QueryValue(texts::kDefaultInstance);
     if (!value || value->data.empty()) {
         return {};
     }
     if (!IsText(value->type)) {
-        throw std::runtime_error("Invalid data type for '" + std::string(kDefaultInstance) + "'");
+        throw std::runtime_error(std::string(texts::kInvalidDataType) +
+                                 std::string(texts::kDefaultInstance) + "'");
     }
     return value->data.substr(0, value->data.find('\0'));
 }

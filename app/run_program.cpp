@@ -1,14 +1,16 @@
 #include "app/run_program.h"
 
+#include "app/system_texts.h"
+
 namespace app {
 
-int RunProgram(ui::DesktopApplication& application, const Machine& machine) {
-    application.SetTitle(kApplicationTitle);
+int RunProgram(ui::DesktopApplication& application, const Installation& installation) {
+    application.SetTitle(texts::kApplicationTitle);
     {
-        TForm1 form1(application, machine);
+        TForm1 form1(application, installation);
         application.Run(form1);
         // Before the window and its components go: roll back what is still active, detach.
-        form1.database.pFIBDatabase12.SetConnected(false);
+        form1.connection.Close();
     }
     return 0;
 }

@@ -2,12 +2,13 @@
 
 #include <stdexcept>
 
+#include "app/system_texts.h"
 #include "platform/profile_file.h"
 
 namespace app {
 
 std::string SettingsFileName(std::string_view program_directory) {
-    return std::string(program_directory) + "settings.ini";
+    return std::string(program_directory) + std::string(texts::kSettingsFile);
 }
 
 // Each call opens the file anew, so that the program never works on a stale copy.
@@ -21,7 +22,7 @@ void WriteSetting(std::string_view program_directory, std::string_view section,
                   std::string_view key, std::string_view value) {
     const platform::ProfileFile file(SettingsFileName(program_directory));
     if (!file.WriteString(section, key, value)) {
-        throw std::runtime_error("Unable to write to " + file.FileName());
+        throw std::runtime_error(std::string(texts::kUnableToWrite) + file.FileName());
     }
 }
 

@@ -1,56 +1,32 @@
 #include "app/startup.h"
 
-#include <optional>
 #include <string_view>
 
 #include "app/registry.h"
 #include "app/settings.h"
+#include "app/system_texts.h"
 #include "platform/file_system.h"
 #include "platform/program_file.h"
 
 namespace app {
-
-std::string password;
-
 namespace {
 
-// The password Firebird is delivered with, chosen at build time.
-constexpr const char* kDefaultPassword = VORTALON_DEFAULT_PASSWORD;
-
-#ifdef _WIN32
-constexpr std::string_view kClientLibrary = "fbclient.dll";
-constexpr std::string_view kInstanceClientLibrary = "\\bin\\fbclient.dll";
-#else
-constexpr std::string_view kClientLibrary = "libfbclient.so.2";
-constexpr std::string_view kInstanceClientLibrary = "/lib/libfbclient.so.2";
-#endif
-
-constexpr std::string_view kSection = "main";
-constexpr std::string_view kDatabasePathKey = "DB_path";
-constexpr std::string_view kPasswordKey = "DB_pass";
-constexpr std::string_view kDefaultDatabaseDirectory = "DB";
-constexpr std::string_view kDatabaseFile = "CBASE.FDB";
-constexpr std::string_view kUserName = "SYSDBA";
-
-constexpr std::string_view kErrorCaption = "Ошибка";
-constexpr std::string_view kNoSettingsFile = "Файл настроек не найден. Приложение будет закрыто.";
-constexpr std::string_view kCannotConnect =
-    "Невозможно соединиться с базой данных. Приложение будет закрыто.";
-
-std::string NoClientLibraryText() {
-    return "Библиотека " + std::string(kClientLibrary) + " не найдена. Приложение будет закрыто.";
+std::string ProgramDirectory(const StartupParameters& startup) {
+    return platform::ExtractFilePath(startup.program_file_name);
 }
 
-void ShowErrorBox(ui::Application& application, std::string_view text) {
-    application.ShowMessageBox(text, kErrorCaption, ui::MessageIcon::Error);
+void EndWithErrorBox(ui::Application& application, std::string_view text) {
+    application.ShowMessageBox(text, texts::kErrorCaption, ui::MessageIcon::Error);
+    application.Terminate();
 }
 
 // The client library beside the program, else the one of the installed server; nothing when
 // neither file exists.
 std::optional<std::string> FindClientLibrary(const std::string& program_directory,
                                              const std::string& instance_directory) {
-    for (std::string candidate : {program_directory + std::string(kClientLibrary),
-                                  instance_directory + std::string(kInstanceClientLibrary)}) {
+    for (std::string candidate :
+         {program_directory + std::string(texts::kClientLibrary),
+          instance_directory + std::string(texts::kInstanceClientLibrary)}) {
         if (platform::FileExists(candidate)) {
             return candidate;
         }
@@ -58,62 +34,73 @@ std::optional<std::string> FindClientLibrary(const std::string& program_director
     return std::nullopt;
 }
 
-void Connect(db::Database& database, const std::string& database_directory) {
-    database.SetDBName(database_directory + platform::kPathSeparator + std::string(kDatabaseFile));
-    database.SetUserName(kUserName);
-    database.SetPassword(password);
-    database.SetConnected(true);
-}
-
-// After a failed connection DB_path is emptied, so that the next start falls back to the default
-// directory. A refused write is reported before the end request, which would close its box.
-void ForgetDatabaseDirectory(ui::Application& application, std::string_view program_directory) {
-    try {
-        WriteSetting(program_directory, kSection, kDatabasePathKey, "");
-    } catch (const std::exception& error) {
-        application.ShowException(error);
+// DB_path, or the default directory beside the program, which is then stored as DB_path.
+std::string DatabaseDirectory(const std::string& program_directory) {
+    std::string directory =
+        ReadSetting(program_directory, texts::kSettingsSection, texts::kDatabasePathKey, "");
+    if (directory.empty()) {
+        directory = program_directory + std::string(texts::kDefaultDatabaseDirectory);
+        WriteSetting(program_directory, texts::kSettingsSection, texts::kDatabasePathKey,
+                     directory);
     }
+    return directory;
 }
 
 }  // namespace
 
-void RunStartupSequence(StartupContext& context) {
-    ui::Application& application = context.application;
-    const std::string program_directory = platform::ExtractFilePath(context.program_file_name);
+StartupOutcome RunStartupSequence(const StartupParameters& startup, db::Connection& connection) {
+    const std::optional<db::ConnectionParameters> parameters = SettleConnection(startup);
+    return parameters ? OpenConnection(startup, *parameters, connection)
+                      : StartupOutcome::EndRequested;
+}
 
+std::optional<db::ConnectionParameters> SettleConnection(const StartupParameters& startup) {
+    const std::string program_directory = ProgramDirectory(startup);
     if (!platform::FileExists(SettingsFileName(program_directory))) {
-        ShowErrorBox(application, kNoSettingsFile);
-        application.Terminate();
-        return;
+        EndWithErrorBox(startup.application, texts::kNoSettingsFile);
+        return std::nullopt;
     }
 
     // Looked up on every start, even when the library beside the program makes it unneeded.
-    const std::string instance_directory = GetFirebirdInstanceDir(context.registry);
-    const std::optional<std::string> library =
-        FindClientLibrary(program_directory, instance_directory);
+    const std::string instance_directory = GetFirebirdInstanceDir(startup.registry);
+    std::optional<std::string> library = FindClientLibrary(program_directory, instance_directory);
     if (!library) {
-        ShowErrorBox(application, NoClientLibraryText());
-        application.Terminate();
-        return;
-    }
-    context.database.SetLibraryName(*library);
-
-    context.database_directory = ReadSetting(program_directory, kSection, kDatabasePathKey, "");
-    if (context.database_directory.empty()) {
-        context.database_directory = program_directory + std::string(kDefaultDatabaseDirectory);
-        WriteSetting(program_directory, kSection, kDatabasePathKey, context.database_directory);
+        EndWithErrorBox(startup.application, texts::kNoClientLibrary);
+        return std::nullopt;
     }
 
-    password = ReadSetting(program_directory, kSection, kPasswordKey, kDefaultPassword);
+    const std::string database_directory = DatabaseDirectory(program_directory);
+    return db::ConnectionParameters{
+        .client_library = std::move(*library),
+        .database =
+            database_directory + platform::kPathSeparator + std::string(texts::kDatabaseFile),
+        .user = std::string(texts::kDatabaseUser),
+        .password = ReadSetting(program_directory, texts::kSettingsSection, texts::kPasswordKey,
+                                startup.default_password),
+    };
+}
 
+StartupOutcome OpenConnection(const StartupParameters& startup,
+                              const db::ConnectionParameters& parameters,
+                              db::Connection& connection) {
     try {
-        Connect(context.database, context.database_directory);
+        connection.Open(parameters);
+        return StartupOutcome::Connected;
     } catch (...) {
         // The cause is not shown: the operator is told only that the program cannot go on.
-        ShowErrorBox(application, kCannotConnect);
-        ForgetDatabaseDirectory(application, program_directory);
-        application.Terminate();
+        startup.application.ShowMessageBox(texts::kCannotConnect, texts::kErrorCaption,
+                                           ui::MessageIcon::Error);
     }
+    // DB_path is emptied, so that the next start falls back to the default directory. A refused
+    // write is reported before the end request, which would close its box.
+    try {
+        WriteSetting(ProgramDirectory(startup), texts::kSettingsSection, texts::kDatabasePathKey,
+                     "");
+    } catch (const std::exception& error) {
+        startup.application.ShowException(error);
+    }
+    startup.application.Terminate();
+    return StartupOutcome::EndRequested;
 }
 
 }  // namespace app

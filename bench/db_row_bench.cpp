@@ -6,8 +6,8 @@
 #include <string>
 
 #include "db/database.h"
+#include "support/database_objects.h"
 #include "support/firebird_fixtures.h"
-#include "support/layer_connection.h"
 
 namespace {
 
@@ -20,21 +20,20 @@ void BM_UpdateOneRow(benchmark::State& state) {
         "INSERT INTO fb_key (uid, inhex, acky) VALUES (:i, 'K' || :i, '12-34'); "
         "i = i + 1; END END");
 
-    db::Components components("Form1");
-    test_support::ConnectComponents(components, file);
-    db::Query& query = components.pFIBQuery13;
+    test_support::DatabaseObjects objects;
+    objects.Open(file);
+    db::UpdateStatement& update = objects.update;
 
     std::int64_t row = 0;
     for (auto _ : state) {
-        query.ClearSQL();
-        query.SetSQL("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex");
-        query.ParamByName("id").SetAsInt64(row);
-        query.ParamByName("cid").SetAsInt64(786466);
+        update.ClearSQL();
+        update.SetSQL("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex");
+        update.ParamByName("id").SetAsInt64(row);
+        update.ParamByName("cid").SetAsInt64(786466);
         std::string key = "K";
         key += std::to_string(row % 1000);
-        query.ParamByName("inhex").SetAsString(key);
-        query.ExecQuery();
-        query.Close();
+        update.ParamByName("inhex").SetAsString(key);
+        update.ExecQuery();
         ++row;
     }
     state.SetItemsProcessed(row);

@@ -11,8 +11,8 @@
 
 #include "db/database.h"
 #include "keys/fill_pass.h"
+#include "support/database_objects.h"
 #include "support/firebird_fixtures.h"
-#include "support/layer_connection.h"
 #include "ui/desktop_application.h"
 #include "ui/form.h"
 #include "ui/progress_bar.h"
@@ -42,16 +42,16 @@ void BM_FillPass(benchmark::State& state) {
         ui::DesktopApplication application;
         ui::Form form(application);
         ui::ProgressBar progress(form);
-        db::Components components("Form1");
-        test_support::ConnectComponents(components, file);
+        test_support::DatabaseObjects objects;
+        objects.Open(file);
         // With the end request made, the final message closes at once.
         application.Terminate();
         state.ResumeTiming();
 
-        keys::RunFillPass({components.ds, components.pFIBQuery13, progress, application});
+        keys::RunFillPass({objects.rows, objects.update, progress, application});
 
         state.PauseTiming();
-        components.pFIBDatabase12.SetConnected(false);
+        objects.connection.Close();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * rows);

@@ -1,15 +1,24 @@
 #include "db/connection.h"
 
+#include <array>
 #include <optional>
+#include <utility>
 
 #include "db/detail/client_api.h"
-#include "db/detail/connect_params.h"
+#include "db/detail/server_error.h"
 #include "db/error.h"
+#include "db/parameter_block.h"
 #include "platform/file_system.h"
 #include "platform/shared_library.h"
+#include "platform/text.h"
 
 namespace db {
 namespace {
+
+constexpr std::string_view kCannotLoadLibrary = "Can't load library ";
+constexpr std::string_view kCannotResolveName = ": Cannot resolve the database file name ";
+constexpr std::string_view kNotOpen = ": Cannot perform operation -- DB is not open.";
+constexpr int kExceptionSqlCode = -836;
 
 // A name that the client library opens itself, with its embedded engine, rather than one it
 // hands to a server ("host:path", "host/port:path", "inet://..."). On Windows a drive letter's
@@ -28,38 +37,138 @@ bool IsLocalFileName(std::string_view name) {
 
 }  // namespace
 
-Database::Database(std::string name)
-    : name_(std::move(name)), params_(detail::DefaultConnectParams()), attachment_(name_) {}
+Connection::Connection(std::string name) : name_(std::move(name)) {}
 
-void Database::SetUserName(std::string_view user_name) {
-    detail::SetConnectParam(params_, "user_name", user_name);
+Connection::~Connection() {
+    Close();
 }
 
-void Database::SetPassword(std::string_view password) {
-    detail::SetConnectParam(params_, "password", password);
-}
-
-void Database::SetConnected(bool connected) {
-    if (!connected) {
-        attachment_.Close();
-    } else if (!Connected()) {
-        Connect();
+void Connection::Open(const ConnectionParameters& parameters) {
+    if (IsOpen()) {
+        return;
     }
-}
-
-void Database::Connect() {
-    const platform::SharedLibrary* library = platform::SharedLibrary::Load(library_name_);
+    const platform::SharedLibrary* library =
+        platform::SharedLibrary::Load(parameters.client_library);
     const std::optional<detail::ClientApi> api =
         library != nullptr ? detail::BindClientApi(*library) : std::nullopt;
     if (!api) {
-        throw Error("Can't load library " + library_name_ + " ");
+        throw Error(std::string(kCannotLoadLibrary) + parameters.client_library + " ");
     }
     // The embedded engine follows the links of a file name until the stack overflows when they
     // lead back to themselves, so such a name never reaches it.
-    if (IsLocalFileName(db_name_) && platform::IsLinkLoop(db_name_)) {
-        throw Error(name_ + ": Cannot resolve the database file name " + db_name_);
+    const std::string& database = parameters.database;
+    if (IsLocalFileName(database) && platform::IsLinkLoop(database)) {
+        throw Error(name_ + std::string(kCannotResolveName) + database);
     }
-    attachment_.Open(*api, db_name_, detail::EncodeConnectParams(params_));
+    const std::string block = ParameterBlock(parameters.user, parameters.password);
+
+    Detach(forgotten_);
+    api_ = std::make_unique<detail::ClientApi>(*api);
+    ISC_STATUS_ARRAY status{};
+    api_->attach_database(status, 0, database.c_str(), &handle_, static_cast<short>(block.size()),
+                          block.data());
+    if (status[1] != 0) {
+        handle_ = {};
+    }
+    Check(status, name_);
+    const long database_dialect = AskDialect(status);
+    try {
+        Check(status, name_);
+    } catch (...) {
+        Detach(handle_);
+        throw;
+    }
+    if (database_dialect < dialect_) {
+        dialect_ = static_cast<unsigned short>(database_dialect);
+    }
+}
+
+void Connection::Close() noexcept {
+    ISC_STATUS_ARRAY status{};
+    if (IsOpen()) {
+        AskDialect(status);  // whether the attachment still answers
+        if (status[1] != 0) {
+            Forget();
+        }
+    }
+    if (IsOpen()) {
+        for (detail::ApiHandle* transaction : transactions_) {
+            for (int attempt = 0; attempt < 2 && *transaction != detail::ApiHandle{}; ++attempt) {
+                api_->rollback_transaction(status, transaction);
+            }
+            *transaction = {};
+        }
+        for (detail::ApiHandle* statement : statements_) {
+            if (*statement != detail::ApiHandle{}) {
+                api_->dsql_free_statement(status, statement, DSQL_drop);
+            }
+            *statement = {};
+        }
+        Detach(handle_);
+    }
+    Detach(forgotten_);
+}
+
+void Connection::RequireOpen() const {
+    if (!IsOpen()) {
+        throw Error(name_ + std::string(kNotOpen));
+    }
+}
+
+void Connection::Check(std::intptr_t* status, std::string_view sender) {
+    if (status[0] != isc_arg_gds || status[1] == 0) {
+        return;
+    }
+    const int sql_code = static_cast<int>(api_->sqlcode(status));
+    std::string text = detail::ServerErrorText(*api_, sender, sql_code, status);
+    if (sql_code == kExceptionSqlCode) {
+        text = detail::CutExceptionText(text);
+    }
+    if (detail::IsLostConnection(sql_code, status[1])) {
+        Forget();
+    }
+    throw Error(platform::text::Win1251ToUtf8(text), sql_code, status);
+}
+
+void Connection::Forget() noexcept {
+    if (!IsOpen()) {
+        return;
+    }
+    for (detail::ApiHandle* handle : transactions_) {
+        *handle = {};
+    }
+    for (detail::ApiHandle* handle : statements_) {
+        *handle = {};
+    }
+    // The client library keeps its record of the attachment and, over a lost network connection,
+    // crashes at process exit unless it is released; the next Open or Close does that. Over a
+    // lost connection that reaches no server.
+    forgotten_ = std::exchange(handle_, detail::ApiHandle{});
+}
+
+long Connection::AskDialect(std::intptr_t* status) {
+    const char items[] = {isc_info_db_sql_dialect, isc_info_end};
+    std::array<char, 16> reply{};
+    api_->database_info(status, &handle_, static_cast<short>(sizeof items), items,
+                        static_cast<short>(reply.size()), reply.data());
+    // The item comes back as its code, a two-byte length and the value. A reply without it comes
+    // from a server older than dialects: dialect 1.
+    if (status[1] != 0 || reply[0] != isc_info_db_sql_dialect) {
+        return 1;
+    }
+    const long length = api_->vax_integer(&reply[1], 2);
+    if (length <= 0 || 3 + static_cast<std::size_t>(length) > reply.size()) {
+        return 1;
+    }
+    return api_->vax_integer(&reply[3], static_cast<short>(length));
+}
+
+void Connection::Detach(detail::ApiHandle& handle) noexcept {
+    if (handle != detail::ApiHandle{}) {
+        ISC_STATUS_ARRAY ignored{};
+        api_->detach_database(ignored, &handle);
+        handle = {};
+    }
 }
 
 }  // namespace db

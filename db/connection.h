@@ -1,64 +1,82 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
-#include "db/detail/attachment.h"
+#include "db/detail/api_handle.h"
 
 namespace db {
 
-class ErrorHandler;
+class Cursor;
+class Statement;
+class Transaction;
+namespace detail {
+struct ClientApi;
+}
 
-// The connection: one attachment to one database through the Firebird client library, which is
-// loaded from the file LibraryName names at the first connect. No login prompt, no idle timer,
-// no reconnection. It owns the server handles of its transactions and statements, so these
-// must not outlive it.
-class Database {
+// What a connection is opened with.
+struct ConnectionParameters {
+    std::string client_library;  // the Firebird client library's file, loaded by Open
+    std::string database;        // passed unchanged to the client library
+    std::string user;
+    std::string password;  // the empty text sends none
+};
+
+// One attachment to one database through the Firebird client library, in the character set
+// WIN1251: no login prompt, no idle timer, no reconnection. Its transactions and statements
+// register with it while they live, so that Close can end them all; they must not outlive it.
+class Connection {
   public:
-    // `name`: the full name errors carry, e.g. "Form1.pFIBDatabase12".
-    explicit Database(std::string name);
+    // `name`: the sender name its errors carry.
+    explicit Connection(std::string name);
+    // Closes as Close does.
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
-    const std::string& Name() const { return name_; }
-
-    // Only recorded; the library is loaded when the connection is made.
-    void SetLibraryName(std::string path) { library_name_ = std::move(path); }
-    const std::string& LibraryName() const { return library_name_; }
-    // Passed unchanged to the client library on attaching.
-    void SetDBName(std::string name) { db_name_ = std::move(name); }
-    const std::string& DBName() const { return db_name_; }
-
-    // Edit the "user_name" and "password" entries of DBParams in place; the empty text removes
-    // the entry.
-    void SetUserName(std::string_view user_name);
-    void SetPassword(std::string_view password);
-    const std::vector<std::string>& DBParams() const { return params_; }
-
-    // 3 until a connect finds a database of a lower dialect; then that one.
-    int SQLDialect() const { return attachment_.Dialect(); }
-
-    // true: connects, nothing when already connected. false: closes the connection as at
-    // program exit (rolls back what is active, releases the statements, detaches); never raises.
-    void SetConnected(bool connected);
-    bool Connected() const { return attachment_.IsOpen(); }
-    // After the database went away: marks the connection closed without contacting the server.
-    void MarkClosed() noexcept { attachment_.Forget(); }
-
-    // The hook that sees the server's errors first; none by default.
-    void SetErrorHandler(const ErrorHandler* handler) { attachment_.SetErrorHandler(handler); }
-
-    // For the layer's transactions and statements.
-    detail::Attachment& Attachment() { return attachment_; }
+    // Loads the client library (once per file name for the process), attaches, and lowers
+    // Dialect() to the database's own dialect when that is lower. Nothing when already open. A
+    // failure leaves it closed and raises; Open can be repeated.
+    void Open(const ConnectionParameters& parameters);
+    // The one teardown, at program exit; never raises. When the attachment still answers, rolls
+    // back every active transaction (a second time after a failure), drops every statement and
+    // detaches; otherwise they are only forgotten.
+    void Close() noexcept;
+    bool IsOpen() const { return handle_ != detail::ApiHandle{}; }
+    // 3 until a database of a lower dialect is opened; then that one.
+    unsigned short Dialect() const { return dialect_; }
 
   private:
-    void Connect();
+    friend class Cursor;
+    friend class Statement;
+    friend class Transaction;
+
+    // Raises "<name>: Cannot perform operation -- DB is not open." unless open.
+    void RequireOpen() const;
+    // Nothing when `status` holds no error. Otherwise raises it as a db::Error sent by `sender`:
+    // an exception of the database's own code cut down to its message, and after the loss of the
+    // database the connection marked closed first.
+    void Check(std::intptr_t* status, std::string_view sender);
+    // Marks it closed without contacting the server: the attachment, its transactions and its
+    // statements are forgotten.
+    void Forget() noexcept;
+    // The database's SQL dialect; the call's outcome is left in `status`.
+    long AskDialect(std::intptr_t* status);
+    void Detach(detail::ApiHandle& handle) noexcept;
 
     std::string name_;
-    std::string library_name_;
-    std::string db_name_;
-    std::vector<std::string> params_;
-    detail::Attachment attachment_;
+    std::unique_ptr<detail::ClientApi> api_;  // once a client library is loaded
+    unsigned short dialect_ = 3;
+    detail::ApiHandle handle_{};
+    // An attachment forgotten after the database went away, until the next Open or Close
+    // releases it.
+    detail::ApiHandle forgotten_{};
+    // The handles of the live transactions and statements, in the order they were made.
+    std::vector<detail::ApiHandle*> transactions_;
+    std::vector<detail::ApiHandle*> statements_;
 };
 
 }  // namespace db

@@ -40,10 +40,6 @@ Error::Error(const std::string& message, int sql_code, const std::intptr_t* stat
     status_ = std::move(copy);
 }
 
-std::intptr_t Error::engine_code() const noexcept {
-    return status_ && status_->vector.size() > 2 ? status_->vector[1] : 0;
-}
-
 const std::vector<std::intptr_t>& Error::status() const noexcept {
     static const std::vector<std::intptr_t> kNone;
     return status_ ? status_->vector : kNone;

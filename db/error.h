@@ -19,8 +19,6 @@ class Error : public std::runtime_error {
 
     // 0 for the layer's own errors.
     int sql_code() const noexcept { return sql_code_; }
-    // The status vector's first engine error code; 0 for the layer's own errors.
-    std::intptr_t engine_code() const noexcept;
     // The whole status vector as the client library reported it, ending with its end mark
     // (isc_arg_end); empty for the layer's own errors. Its text arguments point into this error.
     const std::vector<std::intptr_t>& status() const noexcept;

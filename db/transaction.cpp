@@ -20,25 +20,33 @@ constexpr char kParameters[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
 
 }  // namespace
 
-Transaction::Transaction(Database& database, std::string name)
-    : attachment_(database.Attachment()),
-      name_(std::move(name)),
-      handle_(attachment_.NewTransactionHandle()) {}
+Transaction::Transaction(Connection& connection, std::string name)
+    : connection_(connection), name_(std::move(name)) {
+    connection_.transactions_.push_back(&handle_);
+}
 
-void Transaction::StartTransaction() {
-    attachment_.RequireOpen();
-    TransactionExistenceBlock block{attachment_.Handle(), static_cast<int>(sizeof kParameters),
+Transaction::~Transaction() {
+    if (Active()) {
+        ISC_STATUS_ARRAY ignored{};
+        connection_.api_->rollback_transaction(ignored, &handle_);
+    }
+    std::erase(connection_.transactions_, &handle_);
+}
+
+void Transaction::Start() {
+    connection_.RequireOpen();
+    TransactionExistenceBlock block{&connection_.handle_, static_cast<int>(sizeof kParameters),
                                     kParameters};
     ISC_STATUS_ARRAY status{};
-    attachment_.Api().start_multiple(status, &handle_, 1, &block);
-    attachment_.Check(status, name_);
+    connection_.api_->start_multiple(status, &handle_, 1, &block);
+    connection_.Check(status, name_);
 }
 
 void Transaction::Commit() {
-    attachment_.RequireOpen();
+    connection_.RequireOpen();
     ISC_STATUS_ARRAY status{};
-    attachment_.Api().commit_transaction(status, &handle_);
-    attachment_.Check(status, name_);
+    connection_.api_->commit_transaction(status, &handle_);
+    connection_.Check(status, name_);
 }
 
 }  // namespace db

@@ -6,35 +6,33 @@
 
 namespace db {
 
-class Database;
-namespace detail {
-class Attachment;
-}
+class Connection;
+class Statement;
 
 // A transaction on its connection, started with the parameters write, no-wait, record-version,
-// read-committed. Its server handle belongs to the connection, which rolls it back at program
-// exit when it is still active.
+// read-committed. It owns its server handle: destroyed while still active, it is rolled back,
+// quietly. After the connection's Close or the loss of the database it is inactive.
 class Transaction {
   public:
-    // `name`: the full name errors carry, e.g. "Form1.pFIBTransaction1".
-    Transaction(Database& database, std::string name);
+    // `name`: the sender name its errors carry.
+    Transaction(Connection& connection, std::string name);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
 
-    const std::string& Name() const { return name_; }
     bool Active() const { return handle_ != detail::ApiHandle{}; }
-
     // Refused with "<connection>: Cannot perform operation -- DB is not open." on a closed
     // connection.
-    void StartTransaction();
+    void Start();
     // A full commit. A failed one raises and leaves the transaction active.
     void Commit();
 
-    // For the statements that work in this transaction.
-    detail::ApiHandle* Handle() { return &handle_; }
-
   private:
-    detail::Attachment& attachment_;
+    friend class Statement;
+
+    Connection& connection_;
     std::string name_;
-    detail::ApiHandle& handle_;
+    detail::ApiHandle handle_{};
 };
 
 }  // namespace db

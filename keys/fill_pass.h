@@ -4,7 +4,7 @@
 // update per row, showing its progress, and ends with the message "Выполнено!". It catches no
 // error: a failure leaves the pass where it happened, with the rows done so far committed.
 //
-//   keys::RunFillPass({components.ds, components.pFIBQuery13, ProgressBar1, application});
+//   keys::RunFillPass({window.rows, window.update, ProgressBar1, application});
 
 #include "db/database.h"
 #include "ui/application.h"
@@ -13,8 +13,8 @@
 namespace keys {
 
 struct FillPassParts {
-    db::DataSet& ds;         // counts and reads in the read transaction
-    db::Query& pFIBQuery13;  // updates, each execution committed on its own
+    db::Cursor& rows;             // counts and reads in the read transaction
+    db::UpdateStatement& update;  // writes, each execution committed on its own
     ui::ProgressBar& ProgressBar1;
     ui::Application& application;
 };

@@ -1,8 +1,9 @@
 #pragma once
 
-// Small text helpers shared by the settings reader, the registry export reader and the database
-// layer: ASCII-only case folding (names in INI files, registry files and connection parameters
-// match without regard to the case of Latin letters only), trimming, and UTF-8 encoding.
+// The text helpers of the settings reader, the registry export reader and the database layer:
+// ASCII-only case folding (names in INI files, registry files and statement parameters match
+// without regard to the case of Latin letters only), trimming, and the conversions to UTF-8 from
+// UTF-16 and from Windows-1251.
 
 #include <string>
 #include <string_view>
@@ -20,16 +21,31 @@ std::string AsciiLower(std::string_view text);
 // Whether two texts are equal without regard to the case of ASCII letters.
 bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
+// Where `word` first occurs in `text`, ASCII letters compared without regard to case; npos when
+// it does not.
+std::size_t FindIgnoringAsciiCase(std::string_view text, std::string_view word);
+
+// A space or a control character: a byte below 33.
+constexpr bool IsSpaceOrControl(char c) {
+    return static_cast<unsigned char>(c) < 33;
+}
+
+// `text` without the characters `is_blank` accepts at its end.
+template <typename IsBlank>
+constexpr std::string_view TrimEnd(std::string_view text, IsBlank is_blank) {
+    while (!text.empty() && is_blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 // `text` without the characters `is_blank` accepts at either end.
 template <typename IsBlank>
 constexpr std::string_view Trim(std::string_view text, IsBlank is_blank) {
     while (!text.empty() && is_blank(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && is_blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
+    return TrimEnd(text, is_blank);
 }
 
 // Appends the UTF-8 form of the code point `code` (at most U+10FFFF).
@@ -38,7 +54,16 @@ void AppendUtf8(std::string& out, char32_t code);
 // UTF-16 text as UTF-8; an unpaired surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
 
+// UTF-16 bytes in the given byte order as UTF-8, as Utf16ToUtf8; an odd last byte is dropped.
+enum class ByteOrder { LittleEndian, BigEndian };
+std::string Utf16BytesToUtf8(std::string_view bytes, ByteOrder order);
+
 // UTF-8 text as UTF-16; each byte that does not begin a well-formed sequence becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
+
+// Windows-1251 text (the database connection's character set, in which the server and the client
+// library deliver their messages) as UTF-8. The one byte that code page leaves unassigned, 0x98,
+// becomes U+0098 as on Windows.
+std::string Win1251ToUtf8(std::string_view text);
 
 }  // namespace platform::text

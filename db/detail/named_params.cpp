@@ -10,17 +10,15 @@ bool IsNameChar(char c) {
            c == '$';
 }
 
-std::size_t IndexOf(std::vector<std::string>& names, std::string_view name) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (platform::text::EqualsIgnoringAsciiCase(names[i], name)) {
-            return i;
-        }
-    }
-    names.emplace_back(name);
-    return names.size() - 1;
-}
-
 }  // namespace
+
+std::size_t PositionalText::IndexOf(std::string_view name) const {
+    std::size_t i = 0;
+    while (i < names.size() && !platform::text::EqualsIgnoringAsciiCase(names[i], name)) {
+        ++i;
+    }
+    return i;
+}
 
 void ToPositional(std::string_view sql, PositionalText& out) {
     out.sql.clear();
@@ -35,7 +33,12 @@ void ToPositional(std::string_view sql, PositionalText& out) {
         if (end == at + 1) {
             out.sql += sql[at];
         } else {
-            out.positions.push_back(IndexOf(out.names, sql.substr(at + 1, end - at - 1)));
+            const std::string_view name = sql.substr(at + 1, end - at - 1);
+            const std::size_t index = out.IndexOf(name);
+            if (index == out.names.size()) {
+                out.names.emplace_back(name);
+            }
+            out.positions.push_back(index);
             out.sql += '?';
         }
         at = end;

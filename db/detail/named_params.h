@@ -14,6 +14,9 @@ struct PositionalText {
     std::string sql;
     std::vector<std::string> names;      // distinct names, in order of first occurrence
     std::vector<std::size_t> positions;  // for each "?", the index of its name
+
+    // The index of `name` in names, letter case ignored; names.size() when it is not there.
+    std::size_t IndexOf(std::string_view name) const;
 };
 
 // Fills `out` from `sql`, reusing its storage.

@@ -16,31 +16,6 @@ namespace {
 constexpr std::string_view kLocalMachineRoot = "HKEY_LOCAL_MACHINE\\";
 constexpr std::string_view kAnsiHeader = "REGEDIT4";
 
-// UTF-16LE bytes as UTF-8; an unpaired surrogate becomes U+FFFD, an odd last byte is dropped.
-std::string Utf16LeToUtf8(std::string_view bytes) {
-    std::string out;
-    const auto unit = [&](std::size_t i) {
-        return static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
-                                     static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
-    };
-    const std::size_t units = bytes.size() / 2;
-    for (std::size_t i = 0; i < units; ++i) {
-        const char16_t first = unit(i);
-        if (first >= 0xD800 && first < 0xDC00 && i + 1 < units) {
-            const char16_t second = unit(i + 1);
-            if (second >= 0xDC00 && second < 0xE000) {
-                text::AppendUtf8(out, 0x10000 + ((char32_t{first} - 0xD800) << 10) +
-                                          (char32_t{second} - 0xDC00));
-                ++i;
-                continue;
-            }
-        }
-        const bool lone_surrogate = first >= 0xD800 && first < 0xE000;
-        text::AppendUtf8(out, lone_surrogate ? char32_t{0xFFFD} : char32_t{first});
-    }
-    return out;
-}
-
 // The file's text as UTF-8, or nothing when it cannot be read.
 std::optional<std::string> ReadText(const std::string& file_name) {
     std::ifstream file(file_name, std::ios::binary);
@@ -52,7 +27,8 @@ std::optional<std::string> ReadText(const std::string& file_name) {
         return std::nullopt;
     }
     if (bytes.starts_with("\xFF\xFE")) {
-        return Utf16LeToUtf8(std::string_view(bytes).substr(2));
+        return text::Utf16BytesToUtf8(std::string_view(bytes).substr(2),
+                                      text::ByteOrder::LittleEndian);
     }
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         bytes.erase(0, 3);
@@ -202,7 +178,7 @@ std::optional<RegistryValue> ParseData(std::string_view data, bool utf16_text) {
         return std::nullopt;
     }
     if (utf16_text && IsTextType(type)) {
-        *bytes = Utf16LeToUtf8(*bytes);
+        *bytes = text::Utf16BytesToUtf8(*bytes, text::ByteOrder::LittleEndian);
     }
     return RegistryValue{type, std::move(*bytes)};
 }

@@ -9,18 +9,6 @@ namespace {
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
-// An odd last byte is dropped.
-std::u16string Utf16Units(std::string_view bytes, bool big_endian) {
-    std::u16string units;
-    units.reserve(bytes.size() / 2);
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto first = static_cast<unsigned char>(bytes[i]);
-        const auto second = static_cast<unsigned char>(bytes[i + 1]);
-        units += static_cast<char16_t>(big_endian ? (first << 8) | second : (second << 8) | first);
-    }
-    return units;
-}
-
 std::string Utf16Bytes(std::u16string_view units, bool big_endian) {
     std::string bytes;
     bytes.reserve(units.size() * 2);
@@ -37,12 +25,12 @@ std::string Utf16Bytes(std::u16string_view units, bool big_endian) {
 
 DecodedFile DecodeFile(std::string_view bytes) {
     if (bytes.starts_with(kUtf16LeMark)) {
-        return {FileEncoding::Utf16Le,
-                text::Utf16ToUtf8(Utf16Units(bytes.substr(kUtf16LeMark.size()), false))};
+        return {FileEncoding::Utf16Le, text::Utf16BytesToUtf8(bytes.substr(kUtf16LeMark.size()),
+                                                              text::ByteOrder::LittleEndian)};
     }
     if (bytes.starts_with(kUtf16BeMark)) {
-        return {FileEncoding::Utf16Be,
-                text::Utf16ToUtf8(Utf16Units(bytes.substr(kUtf16BeMark.size()), true))};
+        return {FileEncoding::Utf16Be, text::Utf16BytesToUtf8(bytes.substr(kUtf16BeMark.size()),
+                                                              text::ByteOrder::BigEndian)};
     }
     return {FileEncoding::Narrow, std::string(bytes)};
 }

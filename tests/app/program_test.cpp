@@ -199,7 +199,7 @@ class ProgramRun : public ::testing::Test {
         });
         guard.start(60s);
         return app::RunProgram(application,
-                               app::Machine{(dir_ / "vortalon-sql").string(), registry_});
+                               app::Installation{(dir_ / "vortalon-sql").string(), registry_});
     }
 
     // A run the operator sees through: the box is answered, the bar is noted as it stood when

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "db/database.h"
+#include "db/connection.h"
 #include "fake_registry.h"
 #include "platform/file_system.h"
 #include "recording_application.h"
@@ -35,7 +35,8 @@ const std::string kNoClientLibrary =
     "Библиотека libfbclient.so.2 не найдена. Приложение будет закрыто.";
 const std::string kCannotConnect =
     "Невозможно соединиться с базой данных. Приложение будет закрыто.";
-const std::string kPasswordNotSet = "(password not set)";
+// The build's default password, as the window hands it to the sequence.
+const std::string kDefaultPassword = "default-password";
 
 const std::vector<Event> kNoEvents;
 const std::vector<Event> kCannotConnectEvents = {ErrorBox(kCannotConnect), EndRequest()};
@@ -114,25 +115,34 @@ class StartupTest : public ::testing::Test {
         return files;
     }
 
-    // Runs the sequence as the main window's creation does, and checks that it writes no file
-    // but the settings file.
+    app::StartupParameters Parameters() {
+        return {application_, registry_, (program_ / "vortalon_sql").string(), kDefaultPassword};
+    }
+
+    // Runs the sequence in its two halves, keeping what the first one settled, and checks that
+    // it writes no file but the settings file.
     void Run() {
         const std::set<fs::path> files_before = ProgramFiles();
-        app::password = kPasswordNotSet;
-        app::StartupContext context{application_, Connection(), database_directory_,
-                                    (program_ / "vortalon_sql").string(), registry_};
-        app::RunStartupSequence(context);
+        settled_.reset();
+        settled_ = app::SettleConnection(Parameters());
+        if (settled_) {
+            app::OpenConnection(Parameters(), *settled_, Connection());
+        }
         EXPECT_EQ(ProgramFiles(), files_before);
     }
 
-    db::Database& Connection() { return components_->pFIBDatabase12; }
+    db::Connection& Connection() { return *connection_; }
+    // What the connection was opened with; all empty when the sequence ended before.
+    const db::ConnectionParameters& Settled() const {
+        static const db::ConnectionParameters kNone;
+        return settled_ ? *settled_ : kNone;
+    }
     const std::vector<Event>& Events() const { return application_.Events(); }
 
-    // A new program run: a new main window with an empty field, a new application object.
+    // A new program run: a new connection, a new application object.
     void Restart() {
-        components_.emplace("Form1");
+        connection_.emplace("Form1.pFIBDatabase12");
         application_ = app_test::RecordingApplication();
-        database_directory_.clear();
     }
 
     test_support::TempDir dir_;
@@ -144,9 +154,33 @@ class StartupTest : public ::testing::Test {
     app_test::FakeRegistry registry_;
 
     app_test::RecordingApplication application_;
-    std::optional<db::Components> components_{std::in_place, "Form1"};
-    std::string database_directory_;  // the main window's DBAdvEdit1
+    std::optional<db::Connection> connection_{std::in_place, "Form1.pFIBDatabase12"};
+    std::optional<db::ConnectionParameters> settled_;
 };
+
+// --- The whole sequence -------------------------------------------------------------------
+
+TEST_F(StartupTest, TellsWhetherTheWindowGoesOn) {
+    PutLibraryBesideProgram(Library::Loadable);
+    CreateDatabaseIn(database_dir_);
+
+    EXPECT_EQ(app::RunStartupSequence(Parameters(), Connection()),
+              app::StartupOutcome::EndRequested);
+    EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
+
+    Restart();
+    WriteSettings("[main]\r\nDB_path={db}/elsewhere\r\n");
+    EXPECT_EQ(app::RunStartupSequence(Parameters(), Connection()),
+              app::StartupOutcome::EndRequested);
+    EXPECT_EQ(Events(), kCannotConnectEvents);
+    EXPECT_FALSE(Connection().IsOpen());
+
+    Restart();
+    WriteSettings("[main]\r\nDB_path={db}\r\n");
+    EXPECT_EQ(app::RunStartupSequence(Parameters(), Connection()), app::StartupOutcome::Connected);
+    EXPECT_EQ(Events(), kNoEvents);
+    EXPECT_TRUE(Connection().IsOpen());
+}
 
 // --- Settings file test --------------------------------------------------------------------
 
@@ -158,8 +192,8 @@ TEST_F(StartupTest, WithoutASettingsFileEndsBeforeReadingAnything) {
 
     EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
     EXPECT_FALSE(fs::exists(settings_));
-    EXPECT_FALSE(Connection().Connected());
-    EXPECT_EQ(app::password, kPasswordNotSet);
+    EXPECT_FALSE(Connection().IsOpen());
+    EXPECT_FALSE(settled_);
 }
 
 TEST_F(StartupTest, ADirectoryNamedSettingsIniIsNoSettingsFile) {
@@ -170,7 +204,7 @@ TEST_F(StartupTest, ADirectoryNamedSettingsIniIsNoSettingsFile) {
 
     EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
     EXPECT_TRUE(fs::is_directory(settings_));
-    EXPECT_FALSE(Connection().Connected());
+    EXPECT_FALSE(Connection().IsOpen());
 }
 
 // Neither can be read as a settings file: one never ends, the other waits for a writer.
@@ -186,7 +220,7 @@ TEST_F(StartupTest, ADeviceOrAFifoNamedSettingsIniIsNoSettingsFile) {
         Run();
 
         EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
-        EXPECT_FALSE(Connection().Connected());
+        EXPECT_FALSE(Connection().IsOpen());
         fs::remove(settings_);
         Restart();
     }
@@ -228,22 +262,22 @@ TEST_P(ClientLibraryChoice, TakesTheFirstCandidateThatExists) {
 
     const std::string chosen[] = {"", program_directory_ + "libfbclient.so.2",
                                   instance_.string() + "/lib/libfbclient.so.2"};
-    EXPECT_EQ(Connection().LibraryName(), chosen[static_cast<std::size_t>(c.chosen)]);
+    EXPECT_EQ(Settled().client_library, chosen[static_cast<std::size_t>(c.chosen)]);
     switch (c.outcome) {
         case Outcome::Connected:
             EXPECT_EQ(Events(), kNoEvents);
-            EXPECT_TRUE(Connection().Connected());
+            EXPECT_TRUE(Connection().IsOpen());
             EXPECT_EQ(Settings(), Expand("[main]\r\nDB_path={db}\r\n"));
             break;
         case Outcome::NoClientLibrary:
             EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoClientLibrary), EndRequest()}));
-            EXPECT_FALSE(Connection().Connected());
+            EXPECT_FALSE(Connection().IsOpen());
             EXPECT_EQ(Settings(), Expand("[main]\r\nDB_path={db}\r\n"));
-            EXPECT_EQ(app::password, kPasswordNotSet);
+            EXPECT_FALSE(settled_);
             break;
         case Outcome::CannotConnect:
             EXPECT_EQ(Events(), kCannotConnectEvents);
-            EXPECT_FALSE(Connection().Connected());
+            EXPECT_FALSE(Connection().IsOpen());
             EXPECT_EQ(Settings(), "[main]\r\nDB_path=\r\n");
             break;
     }
@@ -274,9 +308,9 @@ TEST_F(StartupTest, InstanceDirectoryWithTrailingSeparatorIsUsedAsItStands) {
 
     Run();
 
-    EXPECT_EQ(Connection().LibraryName(), instance_.string() + "//lib/libfbclient.so.2");
+    EXPECT_EQ(Settled().client_library, instance_.string() + "//lib/libfbclient.so.2");
     EXPECT_EQ(Events(), kNoEvents);
-    EXPECT_TRUE(Connection().Connected());
+    EXPECT_TRUE(Connection().IsOpen());
 }
 
 TEST_F(StartupTest, InstanceDirectoryIsNotExpanded) {
@@ -293,9 +327,9 @@ TEST_F(StartupTest, InstanceDirectoryIsNotExpanded) {
     Run();
     unsetenv("VORTALON_INSTANCE");
 
-    EXPECT_EQ(Connection().LibraryName(), literal.string() + "/lib/libfbclient.so.2");
+    EXPECT_EQ(Settled().client_library, literal.string() + "/lib/libfbclient.so.2");
     EXPECT_EQ(Events(), kNoEvents);
-    EXPECT_TRUE(Connection().Connected());
+    EXPECT_TRUE(Connection().IsOpen());
 }
 
 TEST_F(StartupTest, WithoutInstanceDirectoryTheSecondCandidateStartsAtTheRoot) {
@@ -323,10 +357,8 @@ TEST_F(StartupTest, RegistryValueOfAnotherTypeStopsTheSequenceWithoutEndRequest)
     }
 
     EXPECT_EQ(Events(), kNoEvents);
-    EXPECT_FALSE(Connection().Connected());
-    EXPECT_EQ(Connection().LibraryName(), "");
-    EXPECT_EQ(database_directory_, "");
-    EXPECT_EQ(app::password, kPasswordNotSet);
+    EXPECT_FALSE(Connection().IsOpen());
+    EXPECT_FALSE(settled_);
     EXPECT_EQ(Settings(), "[main]\r\n");
 }
 
@@ -338,7 +370,7 @@ struct DirectoryCase {
     const char* name;
     std::string settings_before;
     DatabaseAt database;
-    std::string directory;  // the field DBAdvEdit1 afterwards
+    std::string directory;  // the database directory settled
     std::string settings_after;
     bool connected;
 };
@@ -358,10 +390,9 @@ TEST_P(DatabaseDirectory, ComesFromDBPathOrTheDefault) {
 
     Run();
 
-    EXPECT_EQ(database_directory_, Expand(c.directory));
-    EXPECT_EQ(Connection().DBName(), Expand(c.directory) + "/CBASE.FDB");
+    EXPECT_EQ(Settled().database, Expand(c.directory) + "/CBASE.FDB");
     EXPECT_EQ(Settings(), Expand(c.settings_after));
-    EXPECT_EQ(Connection().Connected(), c.connected);
+    EXPECT_EQ(Connection().IsOpen(), c.connected);
     EXPECT_EQ(Events(), c.connected ? kNoEvents : kCannotConnectEvents);
 }
 
@@ -407,9 +438,9 @@ TEST_F(StartupTest, DBPathLongerThan2047CharactersIsCut) {
 
     Run();
 
-    EXPECT_EQ(database_directory_, kept.string());
+    EXPECT_EQ(Settled().database, kept.string() + "/CBASE.FDB");
     EXPECT_EQ(Events(), kNoEvents);
-    EXPECT_TRUE(Connection().Connected());
+    EXPECT_TRUE(Connection().IsOpen());
     EXPECT_EQ(Settings(), settings);
 }
 
@@ -425,8 +456,8 @@ TEST_F(StartupTest, AfterAFailedConnectionTheNextStartTakesTheDefaultAgain) {
     Restart();
     Run();
     EXPECT_EQ(Events(), kNoEvents);
-    EXPECT_TRUE(Connection().Connected());
-    EXPECT_EQ(database_directory_, program_directory_ + "DB");
+    EXPECT_TRUE(Connection().IsOpen());
+    EXPECT_EQ(Settled().database, program_directory_ + "DB/CBASE.FDB");
     EXPECT_EQ(Settings(), Expand("[main]\r\nDB_path={program}DB\r\n"));
 }
 
@@ -440,7 +471,7 @@ TEST_F(StartupTest, ADatabaseFileWhoseLinksLoopFailsTheConnection) {
     Run();
 
     EXPECT_EQ(Events(), kCannotConnectEvents);
-    EXPECT_FALSE(Connection().Connected());
+    EXPECT_FALSE(Connection().IsOpen());
     EXPECT_EQ(Settings(), "[main]\r\nDB_path=\r\n");
 }
 
@@ -466,26 +497,19 @@ TEST_P(Password, ComesFromDBPassOrTheBuildsDefault) {
 
     Run();
 
-    ASSERT_TRUE(Connection().Connected());
-    // Compared without printing: the default is a real password.
-    EXPECT_TRUE(app::password == c.password);
-    std::vector<std::string> params = {"lc_ctype=WIN1251"};
-    if (!c.password.empty()) {
-        params.push_back("password=" + c.password);
-    }
-    params.push_back("user_name=SYSDBA");
-    EXPECT_TRUE(Connection().DBParams() == params);
+    ASSERT_TRUE(Connection().IsOpen());
+    EXPECT_EQ(Settled().password, c.password);
+    EXPECT_EQ(Settled().user, "SYSDBA");
     EXPECT_EQ(Settings(), Expand(c.settings));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Password,
-    ::testing::Values(PasswordCase{"MissingGivesTheDefault", "[main]\r\nDB_path={db}\r\n",
-                                   VORTALON_DEFAULT_PASSWORD},
-                      PasswordCase{"EmptyGivesTheEmptyPassword",
-                                   "[main]\r\nDB_path={db}\r\nDB_pass=\r\n", ""},
-                      PasswordCase{"TrailingBlanksAreDropped",
-                                   "[main]\r\nDB_path={db}\r\nDB_pass=s3cret  \r\n", "s3cret"}),
+    ::testing::Values(
+        PasswordCase{"MissingGivesTheDefault", "[main]\r\nDB_path={db}\r\n", kDefaultPassword},
+        PasswordCase{"EmptyGivesTheEmptyPassword", "[main]\r\nDB_path={db}\r\nDB_pass=\r\n", ""},
+        PasswordCase{"TrailingBlanksAreDropped", "[main]\r\nDB_path={db}\r\nDB_pass=s3cret  \r\n",
+                     "s3cret"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // --- A settings file that cannot be written ------------------------------------------------
@@ -515,9 +539,8 @@ TEST_F(ReadOnlySettings, DefaultDirectoryNotStoredStopsTheSequenceWithoutEndRequ
     });
 
     EXPECT_EQ(Events(), kNoEvents);
-    EXPECT_FALSE(Connection().Connected());
-    EXPECT_EQ(Connection().DBName(), "");
-    EXPECT_EQ(app::password, kPasswordNotSet);
+    EXPECT_FALSE(Connection().IsOpen());
+    EXPECT_FALSE(settled_);
     EXPECT_EQ(Settings(), "[main]\r\nDB_pass=pw\r\n");
 }
 

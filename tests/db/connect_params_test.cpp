@@ -1,65 +1,51 @@
-// How the connection's parameter entries are edited and encoded for the attachment.
+// The parameter block a connection attaches with.
 #include <gtest/gtest.h>
 
-#include "db/database.h"
-#include "db/detail/connect_params.h"
+#include <string>
+
+#include "db/error.h"
+#include "db/parameter_block.h"
 
 namespace {
 
-using Entries = std::vector<std::string>;
+using namespace std::string_literals;
 
-TEST(DbConnectParams, StartUpKeepsTheEntriesInTheirOrder) {
-    db::Database database("Form1.pFIBDatabase12");
-    EXPECT_EQ(database.DBParams().size(), 3u);
-    database.SetUserName("SYSDBA");
-    database.SetPassword("secret");
-    EXPECT_EQ(database.DBParams(),
-              (Entries{"lc_ctype=WIN1251", "password=secret", "user_name=SYSDBA"}));
-}
+const std::string kVersion = "\x01"s;
+const std::string kCharacterSet = "\x30\x07WIN1251"s;
 
-TEST(DbConnectParams, EmptyPasswordRemovesTheEntry) {
-    db::Database database("Form1.pFIBDatabase12");
-    database.SetPassword("");
-    EXPECT_EQ(database.DBParams(), (Entries{"lc_ctype=WIN1251", "user_name=SYSDBA"}));
-    database.SetPassword("again");
-    EXPECT_EQ(database.DBParams(),
-              (Entries{"lc_ctype=WIN1251", "user_name=SYSDBA", "password=again"}));
-}
-
-TEST(DbConnectParams, EntriesAreFoundWithoutRegardToCaseOrPrefix) {
+TEST(DbParameterBlock, HoldsTheCharacterSetPasswordAndUserInThisOrder) {
     struct Case {
-        Entries before;
-        Entries after;
+        const char* name;
+        std::string user;
+        std::string password;
+        std::string block;
     };
     const Case cases[] = {
-        {{"USER_NAME=a", "Password=b"}, {"USER_NAME=a", "Password=new"}},
-        {{"isc_dpb_password=b", "x=1"}, {"isc_dpb_password=new", "x=1"}},
-        {{"ISC_DPB_PASSWORD=b"}, {"ISC_DPB_PASSWORD=new"}},
-        {{"lc_ctype=WIN1251"}, {"lc_ctype=WIN1251", "password=new"}},
+        {"both", "SYSDBA", "secret", kVersion + kCharacterSet + "\x1d\x06secret\x1c\x06SYSDBA"s},
+        {"an empty password is none", "SYSDBA", "", kVersion + kCharacterSet + "\x1c\x06SYSDBA"s},
+        {"an empty user is none", "", "secret", kVersion + kCharacterSet + "\x1d\x06secret"s},
+        // Spaces and control characters go at the end only.
+        {"blanks at the end", "SYSDBA\r\n", "pa ss \t ",
+         kVersion + kCharacterSet + "\x1d\x05pa ss\x1c\x06SYSDBA"s},
+        {"blanks at the start", "SYSDBA", " \tpw",
+         kVersion + kCharacterSet + "\x1d\x04 \tpw\x1c\x06SYSDBA"s},
+        {"only blanks", "SYSDBA", "  ", kVersion + kCharacterSet + "\x1d\x00\x1c\x06SYSDBA"s},
     };
     for (const Case& c : cases) {
-        Entries entries = c.before;
-        db::detail::SetConnectParam(entries, "password", "new");
-        EXPECT_EQ(entries, c.after) << c.before[0];
+        EXPECT_EQ(db::ParameterBlock(c.user, c.password), c.block) << c.name;
     }
 }
 
-TEST(DbConnectParams, BlockHoldsTheEntriesInOrderStrippedAtBothEnds) {
-    const std::string block = db::detail::EncodeConnectParams(
-        {" lc_ctype=WIN1251", "password=pa ss \t ", "", "isc_dpb_user_name=SYSDBA\r\n"});
-    using namespace std::string_literals;
-    const std::string expected =
-        "\x01"s             // version 1
-        "\x30\x07WIN1251"   // lc_ctype
-        "\x1d\x05pa ss"     // password: the blanks at its end are gone
-        "\x1c\x06SYSDBA"s;  // user_name
-    EXPECT_EQ(block, expected);
-}
-
-TEST(DbConnectParams, UnknownOrOverlongEntriesAreRefused) {
-    EXPECT_THROW(db::detail::EncodeConnectParams({"no_such_item=1"}), db::Error);
-    EXPECT_THROW(db::detail::EncodeConnectParams({"password=" + std::string(256, 'x')}), db::Error);
-    EXPECT_NO_THROW(db::detail::EncodeConnectParams({"password=" + std::string(255, 'x')}));
+TEST(DbParameterBlock, RefusesAValueOverItsLengthByte) {
+    try {
+        db::ParameterBlock("SYSDBA", std::string(256, 'x'));
+        ADD_FAILURE() << "no error raised";
+    } catch (const db::Error& error) {
+        EXPECT_STREQ(error.what(), "Database parameter \"password\" is too long");
+    }
+    const std::string longest(255, 'x');
+    EXPECT_EQ(db::ParameterBlock("SYSDBA", longest + "  "),
+              kVersion + kCharacterSet + "\x1d\xff"s + longest + "\x1c\x06SYSDBA"s);
 }
 
 }  // namespace

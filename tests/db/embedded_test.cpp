@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "layer_fixture.h"
 
@@ -14,7 +15,7 @@ using db_test::KeyDatabase;
 using db_test::kNotOpen;
 using db_test::OtherAttachments;
 using db_test::OtherStatements;
-using test_support::ConnectComponents;
+using db_test::OtherTransactions;
 
 bool StartsWith(const std::string& text, const std::string& start) {
     return text.compare(0, start.size(), start) == 0;
@@ -30,68 +31,102 @@ TEST(DbLibrary, ThatCannotBeLoadedFailsTheConnectWithItsName) {
         "/lib/x86_64-linux-gnu/libz.so.1",  // a library without the client's entry points
     };
     for (const std::string& name : names) {
-        db::Components components("Form1");
-        components.pFIBDatabase12.SetLibraryName(name);
-        components.pFIBDatabase12.SetDBName((dir / "CBASE.FDB").string());
-        const db::Error error = ErrorOf([&] { components.pFIBDatabase12.SetConnected(true); });
+        test_support::DatabaseObjects objects;
+        const db::Error error = ErrorOf([&] {
+            objects.connection.Open({name, (dir / "CBASE.FDB").string(), "SYSDBA", "masterkey"});
+        });
         EXPECT_EQ(std::string(error.what()), "Can't load library " + name + " ");
-        EXPECT_FALSE(components.pFIBDatabase12.Connected());
+        EXPECT_FALSE(objects.connection.IsOpen());
     }
 }
 
 class DbConnection : public KeyDatabase {};
 
 TEST_F(DbConnection, ConnectsOnceInDialectThree) {
-    db::Components components("Form1");
-    ConnectComponents(components, Name());
-    EXPECT_TRUE(components.pFIBDatabase12.Connected());
-    EXPECT_EQ(components.pFIBDatabase12.SQLDialect(), 3);
-    components.pFIBDatabase12.SetConnected(true);
+    test_support::DatabaseObjects objects;
+    objects.Open(Name());
+    EXPECT_TRUE(objects.connection.IsOpen());
+    EXPECT_EQ(objects.connection.Dialect(), 3);
+    objects.Open(Name());
     EXPECT_EQ(OtherAttachments(Check()), "1");
 }
 
 TEST_F(DbConnection, FailedConnectLeavesItClosedAndCanBeRepeated) {
-    db::Components components("Form1");
+    test_support::DatabaseObjects objects;
     const std::string missing = (dir_ / "OTHER.FDB").string();
-    const db::Error error = ErrorOf([&] { ConnectComponents(components, missing); });
+    const db::Error error = ErrorOf([&] { objects.Open(missing); });
     EXPECT_TRUE(StartsWith(error.what(), "Form1.pFIBDatabase12:\r\n")) << error.what();
-    EXPECT_EQ(error.engine_code(), 335544344);  // I/O error
-    EXPECT_FALSE(components.pFIBDatabase12.Connected());
+    EXPECT_EQ(db_test::EngineCode(error), 335544344);  // I/O error
+    EXPECT_FALSE(objects.connection.IsOpen());
 
     test_support::CreateKeyDatabase(missing);
-    components.pFIBDatabase12.SetConnected(true);
-    EXPECT_TRUE(components.pFIBDatabase12.Connected());
+    objects.Open(missing);
+    EXPECT_TRUE(objects.connection.IsOpen());
 }
 
 // The embedded engine would follow such a name's links until its stack overflows.
 TEST_F(DbConnection, ANameWhoseLinksLoopFailsTheConnectWithoutReachingTheEngine) {
     std::filesystem::create_symlink(dir_ / "LOOP.FDB", dir_ / "LOOP.FDB");
-    db::Components components("Form1");
+    test_support::DatabaseObjects objects;
     const std::string loop = (dir_ / "LOOP.FDB").string();
-    const db::Error error = ErrorOf([&] { ConnectComponents(components, loop); });
+    const db::Error error = ErrorOf([&] { objects.Open(loop); });
     EXPECT_EQ(std::string(error.what()),
               "Form1.pFIBDatabase12: Cannot resolve the database file name " + loop);
-    EXPECT_FALSE(components.pFIBDatabase12.Connected());
+    EXPECT_FALSE(objects.connection.IsOpen());
 }
 
 TEST_F(DbConnection, OperationsOnAClosedConnectionAreRefused) {
-    db::Components components("Form1");
-    components.ds.SetSelectSQL("SELECT uid FROM fb_key");
-    components.pFIBQuery13.SetSQL("UPDATE fb_key SET id = 1");
-    EXPECT_EQ(std::string(ErrorOf([&] { components.ds.Open(); }).what()), kNotOpen);
-    EXPECT_EQ(std::string(ErrorOf([&] { components.pFIBQuery13.ExecQuery(); }).what()), kNotOpen);
-    EXPECT_EQ(std::string(ErrorOf([&] { components.pFIBTransaction2.StartTransaction(); }).what()),
-              kNotOpen);
-    EXPECT_FALSE(components.pFIBTransaction2.Active());
+    test_support::DatabaseObjects objects;
+    objects.rows.SetSelectSQL("SELECT uid FROM fb_key");
+    objects.update.SetSQL("UPDATE fb_key SET id = 1");
+    EXPECT_EQ(std::string(ErrorOf([&] { objects.rows.Open(); }).what()), kNotOpen);
+    EXPECT_EQ(std::string(ErrorOf([&] { objects.update.ExecQuery(); }).what()), kNotOpen);
+    EXPECT_EQ(std::string(ErrorOf([&] { objects.write_transaction.Start(); }).what()), kNotOpen);
+    EXPECT_FALSE(objects.write_transaction.Active());
 }
 
-TEST(DbNames, FollowTheOwner) {
-    db::Components owned("Form1");
-    EXPECT_EQ(owned.pFIBDatabase12.Name(), "Form1.pFIBDatabase12");
-    EXPECT_EQ(owned.pFIBTransaction2.Name(), "Form1.pFIBTransaction2");
-    db::Components unowned("");
-    EXPECT_EQ(unowned.pFIBQuery13.Name(), "pFIBQuery13");
-    EXPECT_EQ(unowned.pFibErrorHandler1.Name(), "pFibErrorHandler1");
+// Each object's errors carry the name it was given, whatever that is.
+TEST_F(DbConnection, ErrorsCarryTheNamesTheObjectsWereGiven) {
+    // A commit that fails with an error of its own, not an exception of the database's code.
+    Check().Execute(
+        "CREATE TRIGGER t_commit ON TRANSACTION COMMIT AS DECLARE n INTEGER; BEGIN "
+        "IF (EXISTS (SELECT 1 FROM fb_key WHERE id = 13)) THEN n = 1 / 0; END");
+    Check().Execute("INSERT INTO fb_key (uid) VALUES (1)");
+    db::Connection connection("Other.link");
+    db::Transaction transaction(connection, "Other.work");
+    db::UpdateStatement update(connection, transaction, "Other.change");
+    db::Cursor rows(connection, transaction, "Other.reader");
+    struct Case {
+        std::function<void()> action;
+        std::string message_start;
+    };
+    const Case cases[] = {
+        {[&] { transaction.Start(); }, "Other.link: Cannot perform operation -- DB is not open."},
+        {[&] { connection.Open(test_support::OpenParameters(Name() + ".missing")); },
+         "Other.link:\r\n"},
+        {[&] {
+             connection.Open(test_support::OpenParameters(Name()));
+             update.SetSQL("UPDATE nosuch SET id = 1");
+             update.ExecQuery();
+         },
+         "Other.change:\r\n"},
+        {[&] { update.ParamByName("x"); }, "Parameter \"x\" does not exist in Other.change"},
+        {[&] {
+             update.SetSQL("UPDATE fb_key SET id = 13");
+             update.ExecQuery();
+         },
+         "Other.work:\r\n"},
+        {[&] { rows.Next(); }, "Other.reader: Cannot perform this operation on a closed dataset"},
+        {[&] {
+             rows.SetSelectSQL("SELECT nosuch FROM fb_key");
+             rows.Open();
+         },
+         "Other.reader.SelectQuery:\r\n"},
+    };
+    for (const Case& c : cases) {
+        const db::Error error = ErrorOf(c.action);
+        EXPECT_TRUE(StartsWith(error.what(), c.message_start)) << error.what();
+    }
 }
 
 class DbDialectOne : public KeyDatabase {
@@ -101,20 +136,20 @@ class DbDialectOne : public KeyDatabase {
 
 TEST_F(DbDialectOne, DatabaseIsUsedInItsOwnDialect) {
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'AB')");
-    db::Components components("Form1");
-    ConnectComponents(components, Name());
-    EXPECT_EQ(components.pFIBDatabase12.SQLDialect(), 1);
+    test_support::DatabaseObjects objects;
+    objects.Open(Name());
+    EXPECT_EQ(objects.connection.Dialect(), 1);
 
     // Double quotes delimit a string only in dialect 1.
-    components.ds.SetSelectSQL("SELECT count(uid) FROM fb_key WHERE inhex = \"AB\"");
-    components.ds.Open();
-    EXPECT_EQ(components.ds.Fields(0).AsInteger(), 1);
-    components.ds.Close();
+    objects.rows.SetSelectSQL("SELECT count(uid) FROM fb_key WHERE inhex = \"AB\"");
+    objects.rows.Open();
+    EXPECT_EQ(objects.rows.Fields(0).AsInteger(), 1);
+    objects.rows.Close();
 
-    components.pFIBQuery13.SetSQL("UPDATE FB_KEY SET id=:id WHERE inhex=:inhex");
-    components.pFIBQuery13.ParamByName("id").SetAsInt64(123456789012345);
-    components.pFIBQuery13.ParamByName("inhex").SetAsString("AB");
-    components.pFIBQuery13.ExecQuery();
+    objects.update.SetSQL("UPDATE FB_KEY SET id=:id WHERE inhex=:inhex");
+    objects.update.ParamByName("id").SetAsInt64(123456789012345);
+    objects.update.ParamByName("inhex").SetAsString("AB");
+    objects.update.ExecQuery();
     EXPECT_EQ(Check().Scalar("SELECT id FROM fb_key"), "123456789012345");
 }
 
@@ -122,41 +157,41 @@ TEST_F(DbDialectOne, DatabaseIsUsedInItsOwnDialect) {
 
 class DbCursor : public KeyDatabase {
   protected:
-    DbCursor() { ConnectComponents(components_, Name()); }
-    db::Components components_{"Form1"};
-    db::DataSet& ds_ = components_.ds;
+    DbCursor() { objects_.Open(Name()); }
+    test_support::DatabaseObjects objects_;
+    db::Cursor& rows_ = objects_.rows;
 };
 
 TEST_F(DbCursor, EmptyResultIsAtItsEndAtOnce) {
-    ds_.SetSelectSQL("SELECT inhex,acky FROM fb_key WHERE id is null");
-    ds_.Open();
-    EXPECT_TRUE(ds_.Eof());
-    EXPECT_EQ(ds_.FieldCount(), 2);
-    EXPECT_EQ(ds_.Fields(0).AsString(), "");
-    EXPECT_TRUE(ds_.Fields(1).IsNull());
+    rows_.SetSelectSQL("SELECT inhex,acky FROM fb_key WHERE id is null");
+    rows_.Open();
+    EXPECT_TRUE(rows_.Eof());
+    EXPECT_EQ(rows_.Fields(0).AsString(), "");
+    EXPECT_EQ(rows_.Fields(1).AsInteger(), 0);  // read as null: not a text
+    EXPECT_THROW(rows_.Fields(2), db::Error);   // two columns
 }
 
 TEST_F(DbCursor, WalksTheRowsAndKeepsTheLastOneCurrent) {
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'A1')");
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (2, 'B2')");
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (3, 'C3')");
-    ds_.SetSelectSQL("SELECT inhex, uid FROM fb_key ORDER BY uid");
-    ds_.Open();
+    rows_.SetSelectSQL("SELECT inhex, uid FROM fb_key ORDER BY uid");
+    rows_.Open();
     std::vector<std::string> seen;
-    while (!ds_.Eof()) {
-        seen.push_back(ds_.Fields(0).AsString() + "/" + ds_.Fields(1).AsString());
-        ds_.Next();
+    while (!rows_.Eof()) {
+        seen.push_back(rows_.Fields(0).AsString() + "/" + rows_.Fields(1).AsString());
+        rows_.Next();
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"A1/1", "B2/2", "C3/3"}));
-    EXPECT_EQ(ds_.Fields(0).AsString(), "C3");
-    ds_.Next();
-    EXPECT_TRUE(ds_.Eof());
-    EXPECT_EQ(ds_.Fields(1).AsInteger(), 3);
+    EXPECT_EQ(rows_.Fields(0).AsString(), "C3");
+    rows_.Next();
+    EXPECT_TRUE(rows_.Eof());
+    EXPECT_EQ(rows_.Fields(1).AsInteger(), 3);
 
     // Reopened without a new text, it starts again from the first row.
-    ds_.Close();
-    ds_.Open();
-    EXPECT_EQ(ds_.Fields(0).AsString(), "A1");
+    rows_.Close();
+    rows_.Open();
+    EXPECT_EQ(rows_.Fields(0).AsString(), "A1");
 }
 
 TEST_F(DbCursor, ColumnsReadAsTextAndAsIntegers) {
@@ -166,8 +201,8 @@ TEST_F(DbCursor, ColumnsReadAsTextAndAsIntegers) {
     Check().Execute("INSERT INTO kinds VALUES (1, 'ab', 'ab   ', x'41420043', 5000000000)");
     Check().Execute("INSERT INTO kinds VALUES (2, '   ', '  ', NULL, -5000000000)");
     Check().Execute("INSERT INTO kinds VALUES (3, NULL, ' x ', x'00414243', NULL)");
-    ds_.SetSelectSQL("SELECT c, v, o, b, n FROM kinds ORDER BY n");
-    ds_.Open();
+    rows_.SetSelectSQL("SELECT c, v, o, b, n FROM kinds ORDER BY n");
+    rows_.Open();
     struct Row {
         std::string c, v, o, b, n;
         std::int32_t b_int, n_int;
@@ -178,62 +213,62 @@ TEST_F(DbCursor, ColumnsReadAsTextAndAsIntegers) {
         {"", " x", "", "", "3", 0, 3},
     };
     for (const Row& row : expected) {
-        ASSERT_FALSE(ds_.Eof());
-        EXPECT_EQ(ds_.Fields(0).AsString(), row.c);
-        EXPECT_EQ(ds_.Fields(1).AsString(), row.v);
-        EXPECT_EQ(ds_.Fields(2).AsString(), row.o);
-        EXPECT_EQ(ds_.Fields(3).AsString(), row.b);
-        EXPECT_EQ(ds_.Fields(4).AsString(), row.n);
-        EXPECT_EQ(ds_.Fields(3).AsInteger(), row.b_int);
-        EXPECT_EQ(ds_.Fields(4).AsInteger(), row.n_int);
-        ds_.Next();
+        ASSERT_FALSE(rows_.Eof());
+        EXPECT_EQ(rows_.Fields(0).AsString(), row.c);
+        EXPECT_EQ(rows_.Fields(1).AsString(), row.v);
+        EXPECT_EQ(rows_.Fields(2).AsString(), row.o);
+        EXPECT_EQ(rows_.Fields(3).AsString(), row.b);
+        EXPECT_EQ(rows_.Fields(4).AsString(), row.n);
+        EXPECT_EQ(rows_.Fields(3).AsInteger(), row.b_int);
+        EXPECT_EQ(rows_.Fields(4).AsInteger(), row.n_int);
+        rows_.Next();
     }
-    EXPECT_TRUE(ds_.Eof());
-    EXPECT_THROW(ds_.Fields(5), db::Error);
+    EXPECT_TRUE(rows_.Eof());
+    EXPECT_THROW(rows_.Fields(5), db::Error);
 }
 
 TEST_F(DbCursor, OtherColumnsAreRefusedRatherThanMisread) {
-    ds_.SetSelectSQL(
+    rows_.SetSelectSQL(
         "SELECT CAST(1.25 AS NUMERIC(9,2)), CAST(2.5 AS DOUBLE PRECISION), CAST(3 AS SMALLINT), "
         "'4' FROM rdb$database");
-    ds_.Open();
+    rows_.Open();
     for (int column = 0; column < 3; ++column) {
         const std::string name = "Form1.ds: column " + std::to_string(column);
-        EXPECT_EQ(std::string(ErrorOf([&] { ds_.Fields(column).AsString(); }).what()),
+        EXPECT_EQ(std::string(ErrorOf([&] { rows_.Fields(column).AsString(); }).what()),
                   name + " cannot be read as text");
-        EXPECT_EQ(std::string(ErrorOf([&] { ds_.Fields(column).AsInteger(); }).what()),
+        EXPECT_EQ(std::string(ErrorOf([&] { rows_.Fields(column).AsInteger(); }).what()),
                   name + " cannot be read as an integer");
     }
-    EXPECT_EQ(std::string(ErrorOf([&] { ds_.Fields(3).AsInteger(); }).what()),
+    EXPECT_EQ(std::string(ErrorOf([&] { rows_.Fields(3).AsInteger(); }).what()),
               "Form1.ds: column 3 cannot be read as an integer");
 }
 
 TEST_F(DbCursor, SelectTextChangesOnlyWhileClosedAndReleasesTheStatement) {
-    ds_.SetSelectSQL("SELECT uid FROM fb_key");
-    ds_.Open();
+    rows_.SetSelectSQL("SELECT uid FROM fb_key");
+    rows_.Open();
     EXPECT_EQ(OtherStatements(Check()), "1");
-    EXPECT_THROW(ds_.SetSelectSQL("SELECT id FROM fb_key"), db::Error);
-    ds_.Close();
+    EXPECT_THROW(rows_.SetSelectSQL("SELECT id FROM fb_key"), db::Error);
+    rows_.Close();
     EXPECT_EQ(OtherStatements(Check()), "1");  // closing keeps it prepared
-    ds_.SetSelectSQL("SELECT id FROM fb_key");
+    rows_.SetSelectSQL("SELECT id FROM fb_key");
     EXPECT_EQ(OtherStatements(Check()), "0");
-    ds_.Open();
-    EXPECT_TRUE(ds_.Eof());
+    rows_.Open();
+    EXPECT_TRUE(rows_.Eof());
 }
 
 TEST_F(DbCursor, ReadTransactionStaysActiveAndIsRolledBackAtExit) {
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'AB')");
     {
-        db::Components components("Form1");
-        ConnectComponents(components, Name());
+        test_support::DatabaseObjects objects;
+        objects.Open(Name());
         // A selection that writes, so that a commit at exit would show.
-        components.ds.SetSelectSQL(
+        objects.rows.SetSelectSQL(
             "EXECUTE BLOCK RETURNS (n INTEGER) AS BEGIN "
             "UPDATE fb_key SET id = 7; n = ROW_COUNT; SUSPEND; END");
-        components.ds.Open();
-        EXPECT_EQ(components.ds.Fields(0).AsInteger(), 1);
-        components.ds.Close();
-        EXPECT_TRUE(components.pFIBTransaction1.Active());
+        objects.rows.Open();
+        EXPECT_EQ(objects.rows.Fields(0).AsInteger(), 1);
+        objects.rows.Close();
+        EXPECT_TRUE(objects.read_transaction.Active());
     }
     EXPECT_EQ(Check().Scalar("SELECT id FROM fb_key"), std::nullopt);
     EXPECT_EQ(OtherAttachments(Check()), "1");  // the fixture's own Cursor connection
@@ -243,22 +278,21 @@ TEST_F(DbCursor, ReadTransactionStaysActiveAndIsRolledBackAtExit) {
 
 class DbStatement : public KeyDatabase {
   protected:
-    DbStatement() { ConnectComponents(components_, Name()); }
-    db::Components components_{"Form1"};
-    db::Query& query_ = components_.pFIBQuery13;
+    DbStatement() { objects_.Open(Name()); }
+    test_support::DatabaseObjects objects_;
+    db::UpdateStatement& update_ = objects_.update;
 };
 
 TEST_F(DbStatement, EveryExecutionIsCommittedAtOnce) {
     Check().Execute("INSERT INTO fb_key (uid, inhex, acky) VALUES (1, 'AB', '1-2')");
     Check().Execute("INSERT INTO fb_key (uid, inhex, acky) VALUES (2, 'CD', '3-4')");
-    query_.ClearSQL();
-    query_.SetSQL("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex");
-    query_.ParamByName("ID").SetAsInt64(-9223372036854775807 - 1);
-    query_.ParamByName("cid").SetAsInt64(9223372036854775807);
-    query_.ParamByName("Inhex").SetAsString("AB");
-    query_.ExecQuery();
-    query_.Close();
-    EXPECT_FALSE(components_.pFIBTransaction2.Active());
+    update_.ClearSQL();
+    update_.SetSQL("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex");
+    update_.ParamByName("ID").SetAsInt64(-9223372036854775807 - 1);
+    update_.ParamByName("cid").SetAsInt64(9223372036854775807);
+    update_.ParamByName("Inhex").SetAsString("AB");
+    update_.ExecQuery();
+    EXPECT_FALSE(objects_.write_transaction.Active());
     EXPECT_EQ(Check().Query("SELECT id, cid FROM fb_key ORDER BY uid"),
               (std::vector<test_support::Row>{{"-9223372036854775808", "9223372036854775807"},
                                               {std::nullopt, std::nullopt}}));
@@ -266,17 +300,17 @@ TEST_F(DbStatement, EveryExecutionIsCommittedAtOnce) {
 
 TEST_F(DbStatement, NameUsedTwiceTakesOneValue) {
     Check().Execute("INSERT INTO fb_key (uid) VALUES (1)");
-    query_.SetSQL("UPDATE fb_key SET id=:v, cid=:V WHERE uid=:u");
-    query_.ParamByName("v").SetAsInt64(42);
-    query_.ParamByName("u").SetAsInt64(1);
-    query_.ExecQuery();
+    update_.SetSQL("UPDATE fb_key SET id=:v, cid=:V WHERE uid=:u");
+    update_.ParamByName("v").SetAsInt64(42);
+    update_.ParamByName("u").SetAsInt64(1);
+    update_.ExecQuery();
     EXPECT_EQ(Check().Query("SELECT id, cid FROM fb_key"),
               (std::vector<test_support::Row>{{"42", "42"}}));
 }
 
 TEST_F(DbStatement, UnknownParameterIsRefusedWithItsName) {
-    query_.SetSQL("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex");
-    EXPECT_EQ(std::string(ErrorOf([&] { query_.ParamByName("acky"); }).what()),
+    update_.SetSQL("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex");
+    EXPECT_EQ(std::string(ErrorOf([&] { update_.ParamByName("acky"); }).what()),
               "Parameter \"acky\" does not exist in Form1.pFIBQuery13");
 }
 
@@ -286,34 +320,33 @@ TEST_F(DbStatement, TextIsSentAndReadUnconverted) {
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
         upper_half += static_cast<char>(byte);
     }
-    query_.SetSQL("INSERT INTO texts (n, t) VALUES (:n, :t)");
-    query_.ParamByName("n").SetAsString("1");
-    query_.ParamByName("t").SetAsString(upper_half);
-    query_.ExecQuery();
-    // The empty text is an empty string for a text, and null for a number.
-    query_.SetSQL("INSERT INTO texts (n, t) VALUES (:n, :t)");
-    query_.ParamByName("n").SetAsString("");
-    query_.ParamByName("t").SetAsString("");
-    query_.ExecQuery();
+    update_.SetSQL("INSERT INTO texts (n, t) VALUES (:n, :t)");
+    update_.ParamByName("n").SetAsString("1");
+    update_.ParamByName("t").SetAsString(upper_half);
+    update_.ExecQuery();
+    // The empty text is an empty string; a parameter left unset is null.
+    update_.SetSQL("INSERT INTO texts (n, t) VALUES (:n, :t)");
+    update_.ParamByName("t").SetAsString("");
+    update_.ExecQuery();
 
     EXPECT_EQ(Check().Query("SELECT n, t FROM texts ORDER BY n NULLS LAST"),
               (std::vector<test_support::Row>{{"1", upper_half}, {std::nullopt, ""}}));
-    components_.ds.SetSelectSQL("SELECT t FROM texts WHERE n = 1");
-    components_.ds.Open();
-    EXPECT_EQ(components_.ds.Fields(0).AsString(), upper_half);
+    objects_.rows.SetSelectSQL("SELECT t FROM texts WHERE n = 1");
+    objects_.rows.Open();
+    EXPECT_EQ(objects_.rows.Fields(0).AsString(), upper_half);
 }
 
 TEST_F(DbStatement, FailedExecutionKeepsTheTransactionForTheNextCommit) {
     Check().Execute("INSERT INTO fb_key (uid) VALUES (1)");
-    query_.SetSQL("UPDATE fb_key SET uid=:u");
-    query_.ParamByName("u").SetAsInt64(std::int64_t{1} << 40);  // too big for an INTEGER
-    const db::Error error = ErrorOf([&] { query_.ExecQuery(); });
+    update_.SetSQL("UPDATE fb_key SET uid=:u");
+    update_.ParamByName("u").SetAsInt64(std::int64_t{1} << 40);  // too big for an INTEGER
+    const db::Error error = ErrorOf([&] { update_.ExecQuery(); });
     EXPECT_TRUE(StartsWith(error.what(), "Form1.pFIBQuery13:\r\n")) << error.what();
-    EXPECT_TRUE(components_.pFIBTransaction2.Active());
+    EXPECT_TRUE(objects_.write_transaction.Active());
 
-    query_.ParamByName("u").SetAsInt64(5);
-    query_.ExecQuery();
-    EXPECT_FALSE(components_.pFIBTransaction2.Active());
+    update_.ParamByName("u").SetAsInt64(5);
+    update_.ExecQuery();
+    EXPECT_FALSE(objects_.write_transaction.Active());
     EXPECT_EQ(Check().Scalar("SELECT uid FROM fb_key"), "5");
 }
 
@@ -326,40 +359,38 @@ TEST_F(DbCommit, FailedCommitKeepsTheTransactionForTheNextExecution) {
         "CREATE TRIGGER t_commit ON TRANSACTION COMMIT AS BEGIN "
         "IF (EXISTS (SELECT 1 FROM fb_key WHERE id = 13)) THEN EXCEPTION e_commit; END");
     Check().Execute("INSERT INTO fb_key (uid) VALUES (1)");
-    db::Components components("Form1");
-    ConnectComponents(components, Name());
-    db::Query& query = components.pFIBQuery13;
+    test_support::DatabaseObjects objects;
+    objects.Open(Name());
+    db::UpdateStatement& update = objects.update;
 
-    query.SetSQL("UPDATE fb_key SET id=:id, cid=:cid");
-    query.ParamByName("id").SetAsInt64(13);
-    query.ParamByName("cid").SetAsInt64(7);
-    const db::Error error = ErrorOf([&] { query.ExecQuery(); });
+    update.SetSQL("UPDATE fb_key SET id=:id, cid=:cid");
+    update.ParamByName("id").SetAsInt64(13);
+    update.ParamByName("cid").SetAsInt64(7);
+    const db::Error error = ErrorOf([&] { update.ExecQuery(); });
     EXPECT_EQ(error.sql_code(), -836);
     EXPECT_TRUE(StartsWith(error.what(), "E_COMMIT.\r\nCommit refused.\r\n")) << error.what();
-    EXPECT_TRUE(components.pFIBTransaction2.Active());
+    EXPECT_TRUE(objects.write_transaction.Active());
 
     // Its commit also commits what the refused one left: cid.
-    query.SetSQL("UPDATE fb_key SET id=:id");
-    query.ParamByName("id").SetAsInt64(5);
-    query.ExecQuery();
-    EXPECT_FALSE(components.pFIBTransaction2.Active());
+    update.SetSQL("UPDATE fb_key SET id=:id");
+    update.ParamByName("id").SetAsInt64(5);
+    update.ExecQuery();
+    EXPECT_FALSE(objects.write_transaction.Active());
     EXPECT_EQ(Check().Query("SELECT id, cid FROM fb_key"),
               (std::vector<test_support::Row>{{"5", "7"}}));
 }
 
 TEST_F(DbStatement, EveryTextChangeReleasesThePreparedStatement) {
     const std::string text = "UPDATE fb_key SET id=:id";
-    query_.SetSQL(text);
-    query_.ParamByName("id").SetAsInt64(1);
-    query_.ExecQuery();
-    EXPECT_TRUE(query_.Prepared());
+    update_.SetSQL(text);
+    update_.ParamByName("id").SetAsInt64(1);
+    update_.ExecQuery();
     EXPECT_EQ(OtherStatements(Check()), "1");
-    query_.SetSQL(text);
-    EXPECT_FALSE(query_.Prepared());
+    update_.SetSQL(text);
     EXPECT_EQ(OtherStatements(Check()), "0");
-    query_.ParamByName("id").SetAsInt64(2);
-    query_.ExecQuery();
-    query_.ClearSQL();
+    update_.ParamByName("id").SetAsInt64(2);
+    update_.ExecQuery();
+    update_.ClearSQL();
     EXPECT_EQ(OtherStatements(Check()), "0");
 }
 
@@ -369,9 +400,9 @@ TEST_F(DbStatement, TriggerExceptionReachesTheCallerCutToItsMessage) {
         "CREATE TRIGGER t_key FOR fb_key BEFORE UPDATE AS BEGIN "
         "IF (NEW.id = 13) THEN EXCEPTION e_key '\xCA\xEB\xFE\xF7 13. \xCD\xE5\xF2.'; END");
     Check().Execute("INSERT INTO fb_key (uid) VALUES (1)");
-    query_.SetSQL("UPDATE fb_key SET id=:id");
-    query_.ParamByName("id").SetAsInt64(13);
-    const db::Error error = ErrorOf([&] { query_.ExecQuery(); });
+    update_.SetSQL("UPDATE fb_key SET id=:id");
+    update_.ParamByName("id").SetAsInt64(13);
+    const db::Error error = ErrorOf([&] { update_.ExecQuery(); });
     EXPECT_EQ(error.sql_code(), -836);
     // Firebird 3 names the exception and the trigger around the message; the text is UTF-8.
     EXPECT_TRUE(StartsWith(error.what(), "E_KEY.\r\nКлюч 13. Нет.\r\nAt trigger 'T_KEY'"))
@@ -380,8 +411,8 @@ TEST_F(DbStatement, TriggerExceptionReachesTheCallerCutToItsMessage) {
 }
 
 TEST_F(DbStatement, ServerErrorsNameTheSenderThenTheSqlAndEngineMessages) {
-    components_.ds.SetSelectSQL("SELECT nosuch FROM fb_key");
-    const db::Error error = ErrorOf([&] { components_.ds.Open(); });
+    objects_.rows.SetSelectSQL("SELECT nosuch FROM fb_key");
+    const db::Error error = ErrorOf([&] { objects_.rows.Open(); });
     const std::string text = error.what();
     EXPECT_EQ(error.sql_code(), -206);
     EXPECT_TRUE(StartsWith(text, "Form1.ds.SelectQuery:\r\n")) << text;
@@ -391,12 +422,13 @@ TEST_F(DbStatement, ServerErrorsNameTheSenderThenTheSqlAndEngineMessages) {
               std::string::npos)
         << text;
     EXPECT_EQ(text.substr(text.size() - 3), ".\r\n");
-    EXPECT_FALSE(components_.ds.Active());
+    EXPECT_EQ(std::string(ErrorOf([&] { objects_.rows.Next(); }).what()),
+              "Form1.ds: Cannot perform this operation on a closed dataset");
 
     // The error keeps the whole status vector with its texts, whatever the client library does
     // afterwards.
-    components_.ds.SetSelectSQL("SELECT other FROM fb_key");
-    EXPECT_THROW(components_.ds.Open(), db::Error);
+    objects_.rows.SetSelectSQL("SELECT other FROM fb_key");
+    EXPECT_THROW(objects_.rows.Open(), db::Error);
     const db_test::StatusParts parts = db_test::PartsOf(error);
     EXPECT_EQ(parts.codes.front(), isc_dsql_error);
     EXPECT_NE(std::find(parts.codes.begin(), parts.codes.end(), isc_dsql_field_err),
@@ -410,23 +442,68 @@ class DbExit : public KeyDatabase {};
 
 TEST_F(DbExit, ClosingRollsBackReleasesAndDetaches) {
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'AB')");
-    db::Components components("Form1");
-    ConnectComponents(components, Name());
-    components.ds.SetSelectSQL(
+    test_support::DatabaseObjects objects;
+    objects.Open(Name());
+    objects.rows.SetSelectSQL(
         "EXECUTE BLOCK RETURNS (n INTEGER) AS BEGIN UPDATE fb_key SET id = 1; n = 1; SUSPEND; END");
-    components.ds.Open();
-    components.pFIBTransaction2.StartTransaction();
+    objects.rows.Open();
+    objects.write_transaction.Start();
     EXPECT_EQ(OtherAttachments(Check()), "1");
     EXPECT_EQ(OtherStatements(Check()), "1");
 
-    components.pFIBDatabase12.SetConnected(false);
-    EXPECT_FALSE(components.pFIBDatabase12.Connected());
-    EXPECT_FALSE(components.pFIBTransaction1.Active());
-    EXPECT_FALSE(components.pFIBTransaction2.Active());
+    objects.connection.Close();
+    EXPECT_FALSE(objects.connection.IsOpen());
+    EXPECT_FALSE(objects.read_transaction.Active());
+    EXPECT_FALSE(objects.write_transaction.Active());
     EXPECT_EQ(OtherAttachments(Check()), "0");
     EXPECT_EQ(Check().Scalar("SELECT id FROM fb_key"), std::nullopt);
-    components.pFIBDatabase12.SetConnected(false);
-    EXPECT_EQ(std::string(ErrorOf([&] { components.ds.Next(); }).what()), kNotOpen);
+    objects.connection.Close();
+    EXPECT_EQ(std::string(ErrorOf([&] { objects.rows.Next(); }).what()), kNotOpen);
+}
+
+// Destroyed while their connection stays open, a transaction is rolled back and a statement
+// dropped on the server.
+TEST_F(DbExit, ObjectsLetGoOfTheirHandlesWhenDestroyed) {
+    Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'AB')");
+    db::Connection connection("Form1.pFIBDatabase12");
+    connection.Open(test_support::OpenParameters(Name()));
+    {
+        db::Transaction transaction(connection, "Form1.pFIBTransaction2");
+        db::UpdateStatement update(connection, transaction, "Form1.pFIBQuery13");
+        db::Cursor rows(connection, transaction, "Form1.ds");
+        update.SetSQL("UPDATE fb_key SET acky = 'x'");
+        update.ExecQuery();  // committed; the statement stays prepared
+        rows.SetSelectSQL(
+            "EXECUTE BLOCK RETURNS (n INTEGER) AS BEGIN UPDATE fb_key SET id = 1; n = 1; SUSPEND; "
+            "END");
+        rows.Open();
+        EXPECT_EQ(OtherStatements(Check()), "2");
+        EXPECT_EQ(OtherTransactions(Check()), "1");
+    }
+    EXPECT_EQ(OtherStatements(Check()), "0");
+    EXPECT_EQ(OtherTransactions(Check()), "0");
+    EXPECT_EQ(OtherAttachments(Check()), "1");
+    EXPECT_EQ(Check().Query("SELECT id, acky FROM fb_key"),
+              (std::vector<test_support::Row>{{std::nullopt, "x"}}));
+}
+
+// After Close the objects hold nothing on the server: destroying them afterwards reaches nothing,
+// and a new Open starts them afresh.
+TEST_F(DbExit, ObjectsOutlivingCloseStartAfreshOnTheNextOpen) {
+    test_support::DatabaseObjects objects;
+    objects.Open(Name());
+    objects.rows.SetSelectSQL("SELECT uid FROM fb_key");
+    objects.rows.Open();
+    objects.rows.Close();
+    objects.connection.Close();
+    EXPECT_EQ(OtherAttachments(Check()), "0");
+
+    Check().Execute("INSERT INTO fb_key (uid) VALUES (7)");
+    objects.Open(Name());
+    objects.rows.Open();
+    EXPECT_EQ(objects.rows.Fields(0).AsInteger(), 7);
+    EXPECT_EQ(OtherStatements(Check()), "1");
+    EXPECT_EQ(OtherTransactions(Check()), "1");
 }
 
 }  // namespace

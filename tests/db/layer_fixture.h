@@ -1,5 +1,5 @@
-// What the database layer's tests share: a key database in a temporary folder, the six
-// components connected to it, and checks through a separate attachment.
+// What the database layer's tests share: a key database in a temporary folder, the program's
+// database objects opened on it, and checks through a separate attachment.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "db/database.h"
+#include "support/database_objects.h"
 #include "support/firebird_fixtures.h"
-#include "support/layer_connection.h"
 
 namespace db_test {
 
@@ -28,6 +28,11 @@ db::Error ErrorOf(Action action) {
     }
     ADD_FAILURE() << "no db::Error raised";
     return db::Error("");
+}
+
+// The status vector's first engine error code.
+inline std::intptr_t EngineCode(const db::Error& error) {
+    return error.status().size() > 2 ? error.status()[1] : 0;
 }
 
 // The engine error codes and the text arguments of a server error's status vector, in order.
@@ -59,13 +64,22 @@ inline std::string OtherAttachments(test_support::Connection& check) {
         .value_or("null");
 }
 
-inline std::string OtherStatements(test_support::Connection& check) {
+// How many rows of a monitoring table (MON$TRANSACTIONS, MON$STATEMENTS) belong to other user
+// attachments.
+inline std::string OthersIn(test_support::Connection& check, const std::string& table) {
     return check
-        .Scalar(
-            "SELECT COUNT(*) FROM MON$STATEMENTS s JOIN MON$ATTACHMENTS a "
-            "ON a.MON$ATTACHMENT_ID = s.MON$ATTACHMENT_ID WHERE a.MON$SYSTEM_FLAG = 0 "
-            "AND a.MON$ATTACHMENT_ID <> CURRENT_CONNECTION")
+        .Scalar("SELECT COUNT(*) FROM " + table +
+                " x JOIN MON$ATTACHMENTS a ON a.MON$ATTACHMENT_ID = x.MON$ATTACHMENT_ID "
+                "WHERE a.MON$SYSTEM_FLAG = 0 AND a.MON$ATTACHMENT_ID <> CURRENT_CONNECTION")
         .value_or("null");
+}
+
+inline std::string OtherTransactions(test_support::Connection& check) {
+    return OthersIn(check, "MON$TRANSACTIONS");
+}
+
+inline std::string OtherStatements(test_support::Connection& check) {
+    return OthersIn(check, "MON$STATEMENTS");
 }
 
 // A key database of the given dialect, opened through the embedded engine.

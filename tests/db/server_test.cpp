@@ -12,7 +12,6 @@ namespace {
 using db_test::ErrorOf;
 using db_test::kNotOpen;
 using db_test::OtherAttachments;
-using test_support::ConnectComponents;
 
 bool StartsWith(const std::string& text, const std::string& start) {
     return text.compare(0, start.size(), start) == 0;
@@ -27,6 +26,12 @@ class DbServer : public test_support::ServerTest {
         }
         test_support::CreateKeyDatabase(file_);
         remote_ = server().DatabaseName(file_);
+    }
+
+    // The test database through `relay`, whose Cut loses the connection.
+    void OpenThrough(const db_test::LoopbackRelay& relay, test_support::DatabaseObjects& objects) {
+        objects.Open(server().host + "/" + std::to_string(relay.port()) + ":" + file_.string(),
+                     server().password);
     }
 
     test_support::Connection& Check() {
@@ -44,39 +49,39 @@ class DbServer : public test_support::ServerTest {
 
 TEST_F(DbServer, WrongOrEmptyPasswordIsRefused) {
     for (const std::string password : {"wrong", ""}) {
-        db::Components components("Form1");
-        const db::Error error = ErrorOf([&] { ConnectComponents(components, remote_, password); });
+        test_support::DatabaseObjects objects;
+        const db::Error error = ErrorOf([&] { objects.Open(remote_, password); });
         EXPECT_TRUE(StartsWith(error.what(), "Form1.pFIBDatabase12:\r\n")) << error.what();
-        EXPECT_EQ(error.engine_code(), 335544472) << error.what();  // login refused
-        EXPECT_FALSE(components.pFIBDatabase12.Connected());
+        EXPECT_EQ(db_test::EngineCode(error), 335544472) << error.what();  // login refused
+        EXPECT_FALSE(objects.connection.IsOpen());
     }
 }
 
 TEST_F(DbServer, PasswordIsSentWithoutItsTrailingBlanks) {
-    db::Components components("Form1");
-    ConnectComponents(components, remote_, server().password + "  \t ");
-    EXPECT_TRUE(components.pFIBDatabase12.Connected());
+    test_support::DatabaseObjects objects;
+    objects.Open(remote_, server().password + "  \t ");
+    EXPECT_TRUE(objects.connection.IsOpen());
 }
 
 TEST_F(DbServer, LockedRowFailsAtOnceAndTheWriteTransactionStaysActive) {
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'AB')");
     Check().ExecuteHeld("UPDATE fb_key SET acky = 'held'");
     {
-        db::Components components("Form1");
-        ConnectComponents(components, remote_, server().password);
-        db::Query& query = components.pFIBQuery13;
-        query.SetSQL("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex");
-        query.ParamByName("id").SetAsInt64(171);
-        query.ParamByName("cid").SetAsInt64(786466);
-        query.ParamByName("inhex").SetAsString("AB");
-        const db::Error error = ErrorOf([&] { query.ExecQuery(); });
+        test_support::DatabaseObjects objects;
+        objects.Open(remote_, server().password);
+        db::UpdateStatement& update = objects.update;
+        update.SetSQL("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex");
+        update.ParamByName("id").SetAsInt64(171);
+        update.ParamByName("cid").SetAsInt64(786466);
+        update.ParamByName("inhex").SetAsString("AB");
+        const db::Error error = ErrorOf([&] { update.ExecQuery(); });
         EXPECT_TRUE(StartsWith(error.what(), "Form1.pFIBQuery13:\r\n")) << error.what();
         EXPECT_EQ(error.sql_code(), -913) << error.what();
         const std::vector<std::intptr_t> codes = db_test::PartsOf(error).codes;
         EXPECT_EQ(codes.front(), isc_deadlock);
         EXPECT_NE(std::find(codes.begin(), codes.end(), isc_update_conflict), codes.end());
-        EXPECT_TRUE(components.pFIBTransaction2.Active());
-        EXPECT_TRUE(components.pFIBDatabase12.Connected());
+        EXPECT_TRUE(objects.write_transaction.Active());
+        EXPECT_TRUE(objects.connection.IsOpen());
     }
     // The layer's exit rolled its transaction back and detached.
     EXPECT_EQ(OtherAttachments(Check()), "0");
@@ -88,15 +93,15 @@ TEST_F(DbServer, LockedRowFailsAtOnceAndTheWriteTransactionStaysActive) {
 TEST_F(DbServer, ExecutionAfterALockConflictCommitsInTheSameTransaction) {
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'AB')");
     Check().ExecuteHeld("UPDATE fb_key SET acky = 'held'");
-    db::Components components("Form1");
-    ConnectComponents(components, remote_, server().password);
-    db::Query& query = components.pFIBQuery13;
-    query.SetSQL("UPDATE fb_key SET id=:id");
-    query.ParamByName("id").SetAsInt64(5);
-    EXPECT_THROW(query.ExecQuery(), db::Error);
+    test_support::DatabaseObjects objects;
+    objects.Open(remote_, server().password);
+    db::UpdateStatement& update = objects.update;
+    update.SetSQL("UPDATE fb_key SET id=:id");
+    update.ParamByName("id").SetAsInt64(5);
+    EXPECT_THROW(update.ExecQuery(), db::Error);
     Check().Rollback();
-    query.ExecQuery();
-    EXPECT_FALSE(components.pFIBTransaction2.Active());
+    update.ExecQuery();
+    EXPECT_FALSE(objects.write_transaction.Active());
     EXPECT_EQ(Check().Scalar("SELECT id FROM fb_key"), "5");
 }
 
@@ -106,49 +111,77 @@ TEST_F(DbServer, LostConnectionMarksTheConnectionClosed) {
         "INSERT INTO fb_key (uid, inhex, acky) VALUES (:i, 'ABCDEF0123456789', '123-456'); "
         "i = i + 1; END END");
     db_test::LoopbackRelay relay(server().host, server().port);
-    db::Components walker("Form1");
-    ConnectComponents(walker,
-                      server().host + "/" + std::to_string(relay.port()) + ":" + file_.string(),
-                      server().password);
+    test_support::DatabaseObjects walker;
+    OpenThrough(relay, walker);
 
-    walker.pFIBTransaction2.StartTransaction();
-    walker.ds.SetSelectSQL("SELECT inhex,acky FROM fb_key WHERE id is null");
-    walker.ds.Open();
-    walker.ds.Next();
+    walker.write_transaction.Start();
+    walker.rows.SetSelectSQL("SELECT inhex,acky FROM fb_key WHERE id is null");
+    walker.rows.Open();
+    walker.rows.Next();
     relay.Cut();
     // Rows the client library already holds still come; the next fetch from the server fails.
     const db::Error error = ErrorOf([&] {
-        for (int row = 0; row < 5000 && !walker.ds.Eof(); ++row) {
-            walker.ds.Next();
+        for (int row = 0; row < 5000 && !walker.rows.Eof(); ++row) {
+            walker.rows.Next();
         }
     });
     EXPECT_TRUE(StartsWith(error.what(), "Form1.ds.SelectQuery:\r\n")) << error.what();
     EXPECT_EQ(error.sql_code(), -902) << error.what();
-    EXPECT_TRUE(error.engine_code() == 335544721 || error.engine_code() == 335544726 ||
-                error.engine_code() == 335544727)
-        << error.engine_code();
+    const std::intptr_t engine_code = db_test::EngineCode(error);
+    EXPECT_TRUE(engine_code == 335544721 || engine_code == 335544726 || engine_code == 335544727)
+        << engine_code;
 
-    EXPECT_FALSE(walker.pFIBDatabase12.Connected());
-    EXPECT_FALSE(walker.pFIBTransaction1.Active());
-    EXPECT_FALSE(walker.pFIBTransaction2.Active());
-    EXPECT_EQ(std::string(ErrorOf([&] { walker.ds.Next(); }).what()), kNotOpen);
-    walker.pFIBQuery13.SetSQL("UPDATE fb_key SET id=:id");
-    EXPECT_EQ(std::string(ErrorOf([&] { walker.pFIBQuery13.ExecQuery(); }).what()), kNotOpen);
-    EXPECT_EQ(std::string(ErrorOf([&] { walker.ds.Open(); }).what()), kNotOpen);
+    EXPECT_FALSE(walker.connection.IsOpen());
+    EXPECT_FALSE(walker.read_transaction.Active());
+    EXPECT_FALSE(walker.write_transaction.Active());
+    EXPECT_EQ(std::string(ErrorOf([&] { walker.rows.Next(); }).what()), kNotOpen);
+    walker.update.SetSQL("UPDATE fb_key SET id=:id");
+    EXPECT_EQ(std::string(ErrorOf([&] { walker.update.ExecQuery(); }).what()), kNotOpen);
+    EXPECT_EQ(std::string(ErrorOf([&] { walker.rows.Open(); }).what()), kNotOpen);
+}
+
+// After the loss the objects hold nothing on the server: opened again, the connection starts
+// them afresh, and at the end they let go of what they hold on the new attachment.
+TEST_F(DbServer, ObjectsOutlivingALostConnectionStartAfreshWhenItIsOpenedAgain) {
+    Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'AB')");
+    db_test::LoopbackRelay relay(server().host, server().port);
+    {
+        test_support::DatabaseObjects objects;
+        OpenThrough(relay, objects);
+        objects.rows.SetSelectSQL("SELECT uid FROM fb_key");
+        objects.rows.Open();
+        objects.update.SetSQL("UPDATE fb_key SET id=:id");
+        objects.update.ParamByName("id").SetAsInt64(1);
+        objects.update.ExecQuery();
+        objects.write_transaction.Start();
+        relay.Cut();
+        const db::Error error = ErrorOf([&] { objects.write_transaction.Commit(); });
+        EXPECT_TRUE(StartsWith(error.what(), "Form1.pFIBTransaction2:\r\n")) << error.what();
+        EXPECT_FALSE(objects.connection.IsOpen());
+
+        objects.Open(remote_, server().password);
+        objects.rows.Close();
+        objects.rows.Open();
+        EXPECT_EQ(objects.rows.Fields(0).AsInteger(), 1);
+        objects.update.ParamByName("id").SetAsInt64(2);
+        objects.update.ExecQuery();
+        objects.write_transaction.Start();
+        EXPECT_EQ(db_test::OtherTransactions(Check()), "2");
+    }
+    EXPECT_EQ(OtherAttachments(Check()), "0");
+    EXPECT_EQ(Check().Scalar("SELECT id FROM fb_key"), "2");
 }
 
 TEST_F(DbServer, ExitAfterAnUnnoticedLossForgetsTheConnection) {
     db_test::LoopbackRelay relay(server().host, server().port);
-    db::Components components("Form1");
-    ConnectComponents(components,
-                      server().host + "/" + std::to_string(relay.port()) + ":" + file_.string(),
-                      server().password);
-    components.ds.SetSelectSQL("SELECT uid FROM fb_key");
-    components.ds.Open();
+    test_support::DatabaseObjects objects;
+    OpenThrough(relay, objects);
+    objects.rows.SetSelectSQL("SELECT uid FROM fb_key");
+    objects.rows.Open();
     relay.Cut();
-    components.pFIBDatabase12.SetConnected(false);
-    EXPECT_FALSE(components.pFIBDatabase12.Connected());
-    EXPECT_FALSE(components.pFIBTransaction1.Active());
+    objects.connection.Close();
+    EXPECT_FALSE(objects.connection.IsOpen());
+    EXPECT_FALSE(objects.read_transaction.Active());
 }
 
 }  // namespace

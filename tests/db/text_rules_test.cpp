@@ -1,8 +1,6 @@
-// The layer's text rules that need no database: named parameters, the error hook's cut and
-// lost-connection codes, and the WIN1251 conversion of server messages.
+// The layer's text rules that need no database: named parameters, the cut of exception texts
+// and the codes of a lost connection.
 #include <gtest/gtest.h>
-
-#include <iconv.h>
 
 #include "db/detail/named_params.h"
 #include "db/detail/server_error.h"
@@ -67,34 +65,6 @@ TEST(DbLostConnection, IsKnownByItsCodes) {
         EXPECT_EQ(db::detail::IsLostConnection(c.sql_code, c.engine_code), c.lost)
             << c.sql_code << " " << c.engine_code;
     }
-}
-
-// The system's own converter as the reference for every byte but 0x98, which it leaves unmapped.
-std::string IconvToUtf8(const std::string& text) {
-    iconv_t converter = iconv_open("UTF-8", "CP1251");
-    EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1));
-    std::string in = text;
-    std::string out(text.size() * 4, '\0');
-    char* in_at = in.data();
-    char* out_at = out.data();
-    std::size_t in_left = in.size();
-    std::size_t out_left = out.size();
-    EXPECT_NE(iconv(converter, &in_at, &in_left, &out_at, &out_left), static_cast<std::size_t>(-1));
-    iconv_close(converter);
-    out.resize(out.size() - out_left);
-    return out;
-}
-
-TEST(DbWin1251, EveryByteConvertsAsTheSystemConverterDoes) {
-    std::string all;
-    for (int byte = 1; byte < 256; ++byte) {
-        if (byte != 0x98) {
-            all += static_cast<char>(byte);
-        }
-    }
-    EXPECT_EQ(db::detail::Win1251ToUtf8(all), IconvToUtf8(all));
-    EXPECT_EQ(db::detail::Win1251ToUtf8("\x98"), "\xC2\x98");
-    EXPECT_EQ(db::detail::Win1251ToUtf8("\xCA\xEB\xFE\xF7 \xB9"), "Ключ №");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/text.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <string>
 
@@ -21,6 +22,28 @@ TEST(AsciiCase, FoldsOnlyTheLatinCapitals) {
     EXPECT_FALSE(text::EqualsIgnoringAsciiCase("[", "{"));        // 0x5B and 0x7B
 }
 
+TEST(AsciiCase, FindsAWordInAnyCaseOfItsLatinLetters) {
+    struct Case {
+        std::string text;
+        std::string word;
+        std::size_t found;
+    };
+    const Case cases[] = {
+        {"x exception .Exception 1.", "EXCEPTION ", 2},
+        {"EXCEPTIO", "EXCEPTION ", std::string::npos},
+        {"exception", "EXCEPTION ", std::string::npos},  // the space is part of the word
+        {"\xC0" "exception ", "EXCEPTION ", 1},
+        {"[x", "{", std::string::npos},
+        {"\xE0", "\xC0", std::string::npos},  // Windows-1251 letters are not folded
+        {"abc", "", 0},
+        {"", "", 0},
+        {"", "a", std::string::npos},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(text::FindIgnoringAsciiCase(c.text, c.word), c.found) << c.text << "|" << c.word;
+    }
+}
+
 TEST(Trim, DropsWhatThePredicateCallsBlankAtBothEndsOnly) {
     const auto space = [](char c) { return c == ' '; };
     EXPECT_EQ(text::Trim("  a b  ", space), "a b");
@@ -28,6 +51,16 @@ TEST(Trim, DropsWhatThePredicateCallsBlankAtBothEndsOnly) {
     EXPECT_EQ(text::Trim("", space), "");
     EXPECT_EQ(text::Trim("\ta\t", space), "\ta\t");
     static_assert(text::Trim(" x ", [](char c) { return c == ' '; }) == "x");
+    EXPECT_EQ(text::TrimEnd("  a b  ", space), "  a b");
+    EXPECT_EQ(text::TrimEnd("   ", space), "");
+}
+
+TEST(Trim, SpacesAndControlCharactersAreTheBytesBelow33) {
+    for (int byte = 0; byte < 256; ++byte) {
+        EXPECT_EQ(text::IsSpaceOrControl(static_cast<char>(byte)), byte < 33) << byte;
+    }
+    EXPECT_EQ(text::Trim("\x01\t\r\n pa ss\x1F\x7F \x00"s, text::IsSpaceOrControl),
+              "pa ss\x1F\x7F");
 }
 
 struct Utf8Case {
@@ -53,6 +86,62 @@ TEST(AppendUtf8, EncodesEachLengthUpToItsLastCodePoint) {
         text::AppendUtf8(out, c.code);
         EXPECT_EQ(out, "x" + c.encoded) << std::hex << static_cast<unsigned>(c.code);
     }
+}
+
+struct Utf16Case {
+    std::string little_endian;  // the bytes in little-endian order; the test swaps them
+    std::string utf8;
+};
+
+TEST(Utf16Bytes, DecodeInEitherByteOrder) {
+    const Utf16Case cases[] = {
+        {"A\0\x1A\x04"s, "AК"},
+        {"\x3D\xD8\x00\xDE"s, "\xF0\x9F\x98\x80"},  // a surrogate pair: U+1F600
+        {"\x3D\xD8"s
+         "A\0"s,
+         "\xEF\xBF\xBD"
+         "A"},                          // a high surrogate alone
+        {"\x00\xDE"s, "\xEF\xBF\xBD"},  // a low surrogate alone
+        {"A\0B"s, "A"},                 // an odd last byte is dropped
+        {"", ""},
+    };
+    for (const Utf16Case& c : cases) {
+        std::string big_endian = c.little_endian;
+        for (std::size_t i = 0; i + 1 < big_endian.size(); i += 2) {
+            std::swap(big_endian[i], big_endian[i + 1]);
+        }
+        EXPECT_EQ(text::Utf16BytesToUtf8(c.little_endian, text::ByteOrder::LittleEndian), c.utf8)
+            << c.utf8;
+        EXPECT_EQ(text::Utf16BytesToUtf8(big_endian, text::ByteOrder::BigEndian), c.utf8) << c.utf8;
+    }
+}
+
+// The system's own converter as the reference for every byte but 0x98, which it leaves unmapped.
+std::string IconvToUtf8(const std::string& text) {
+    iconv_t converter = iconv_open("UTF-8", "CP1251");
+    EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1));
+    std::string in = text;
+    std::string out(text.size() * 4, '\0');
+    char* in_at = in.data();
+    char* out_at = out.data();
+    std::size_t in_left = in.size();
+    std::size_t out_left = out.size();
+    EXPECT_NE(iconv(converter, &in_at, &in_left, &out_at, &out_left), static_cast<std::size_t>(-1));
+    iconv_close(converter);
+    out.resize(out.size() - out_left);
+    return out;
+}
+
+TEST(Win1251, EveryByteConvertsAsTheSystemConverterDoes) {
+    std::string all;
+    for (int byte = 1; byte < 256; ++byte) {
+        if (byte != 0x98) {
+            all += static_cast<char>(byte);
+        }
+    }
+    EXPECT_EQ(text::Win1251ToUtf8(all), IconvToUtf8(all));
+    EXPECT_EQ(text::Win1251ToUtf8("\x98"), "\xC2\x98");
+    EXPECT_EQ(text::Win1251ToUtf8("\xCA\xEB\xFE\xF7 \xB9"), "Ключ №");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 //   test_support::Connection check(file.string());    // plain path: embedded engine, as SYSDBA
 //   check.Execute("INSERT INTO fb_key (uid, inhex, acky) VALUES (1, 'AB', '12-34')");
 //   auto rows = check.Query("SELECT id, cid FROM fb_key");  // rows[r][c]: text or nullopt
-//   database.SetLibraryName(test_support::kSystemClientLibrary);
+//   connection.Open({test_support::kSystemClientLibrary, file.string(), "SYSDBA", ""});
 //
 // Server mode: derive the fixture from test_support::ServerTest. Its SetUp skips the test when
 // no server is named or none answers, and fails it instead when CI or

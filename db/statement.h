@@ -8,9 +8,10 @@
 
 #include "db/detail/api_handle.h"
 
-namespace db::detail {
+namespace db {
 
-class Attachment;
+class Connection;
+class Transaction;
 
 // An extended SQL descriptor area (XSQLDA) with room for its variables and their null flags.
 class SqlArea {
@@ -34,44 +35,48 @@ class SqlArea {
     std::vector<short> null_flags_;
 };
 
-// One server statement of a connection, whose handle belongs to the connection's attachment.
-// Its errors carry the sender's name.
+// The server statement behind the reading cursor and the update statement. It owns its handle:
+// destroyed, it drops the statement on the server, quietly. After the connection's Close or the
+// loss of the database it holds nothing there. Its errors carry the sender's name.
 class Statement {
   public:
-    Statement(Attachment& attachment, std::string sender);
+    // What preparing describes: a SELECT's result columns, or another statement's parameters.
+    enum class Kind { Select, Update };
 
-    bool Prepared() const { return prepared_ && handle_ != ApiHandle{}; }
+    Statement(Connection& connection, std::string sender, Kind kind);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
 
-    // Prepares a SELECT in `transaction`; its result columns get buffers for Fetch to fill.
-    void PrepareCursor(ApiHandle* transaction, const std::string& sql);
-    // Prepares a statement that returns no rows in `transaction`, and describes its parameters.
-    void PrepareUpdate(ApiHandle* transaction, const std::string& sql);
+    // Starts `transaction` unless it is active, and prepares `sql` in it unless prepared. A
+    // SELECT's result columns get buffers for Fetch to fill.
+    void Prepare(Transaction& transaction, const std::string& sql);
     SqlArea& Columns() { return columns_; }
     SqlArea& Parameters() { return parameters_; }
     // Parameter `index` as the server described it.
     const XSQLVAR& Described(std::size_t index) const { return described_[index]; }
 
     // Executes with the values in Parameters(); a SELECT opens its cursor.
-    void Execute(ApiHandle* transaction);
+    void Execute(Transaction& transaction);
     // Fetches the next row into Columns(); false when there is none.
     bool Fetch();
     void CloseCursor();
-    // Drops the server statement; the next preparation allocates a new one.
+    // Drops the server statement; the next Prepare allocates a new one.
     void Release();
 
   private:
-    void AllocateAndPrepare(ApiHandle* transaction, const std::string& sql, XSQLDA* columns);
+    void Describe();
     void BindColumnBuffers();
-    void Check(ISC_STATUS* status) const;
 
-    Attachment& attachment_;
+    Connection& connection_;
     std::string sender_;
-    ApiHandle& handle_;
-    bool prepared_ = false;
+    Kind kind_;
+    detail::ApiHandle handle_{};
+    bool prepared_ = false;  // valid while the handle is
     SqlArea columns_;
     std::vector<char> column_data_;
     SqlArea parameters_;
     std::vector<XSQLVAR> described_;
 };
 
-}  // namespace db::detail
+}  // namespace db

@@ -10,11 +10,9 @@
 
 namespace db {
 
-class Database;
-class Transaction;
-namespace detail {
+class Connection;
 class Statement;
-}
+class Transaction;
 
 // The value a named parameter of the update statement is to be executed with. The value stays
 // in place until it changes, so that the execution reads it from here.
@@ -27,9 +25,8 @@ class Param {
         kind_ = Kind::Int64;
         integer_ = value;
     }
-    // Sent as its bytes in the connection's character set, unconverted. The empty text is an
-    // empty string, except for a parameter the server describes as a number, date or time,
-    // which then becomes null.
+    // Sent as its bytes in the connection's character set, unconverted; the empty text is an
+    // empty string.
     void SetAsString(std::string_view value) {
         kind_ = Kind::Text;
         text_.assign(value);
@@ -49,18 +46,16 @@ class Param {
 // The update statement: runs a parameterised text that returns no rows in its transaction,
 // starting the transaction when it is not active and committing it after every successful
 // execution.
-class Query {
+class UpdateStatement {
   public:
-    // `name`: the full name errors carry, e.g. "Form1.pFIBQuery13".
-    Query(Database& database, Transaction& transaction, std::string name);
-    ~Query();
-    Query(const Query&) = delete;
-    Query& operator=(const Query&) = delete;
+    // `name`: the sender name its errors carry.
+    UpdateStatement(Connection& connection, Transaction& transaction, std::string name);
+    ~UpdateStatement();
+    UpdateStatement(const UpdateStatement&) = delete;
+    UpdateStatement& operator=(const UpdateStatement&) = delete;
 
-    const std::string& Name() const { return name_; }
-
-    // Each change releases the prepared statement; the next execution prepares the text again,
-    // even when it is unchanged. The parameters are those the new text names, none set.
+    // Each change drops the prepared statement; the next execution prepares the text again, even
+    // when it is unchanged. The parameters are those the new text names, none set (null).
     void ClearSQL();
     void SetSQL(std::string_view text);
 
@@ -72,19 +67,15 @@ class Query {
     // full commit. A failed execution or commit raises and rolls nothing back: the transaction
     // stays active, and the next execution runs in it.
     void ExecQuery();
-    // Nothing reaches the server: the statement returns no rows, so it holds no cursor.
-    void Close() {}
-    bool Prepared() const;
 
   private:
-    void ChangeText(std::string_view text);
     void BindParameters();
 
     Transaction& transaction_;
     std::string name_;
     detail::PositionalText text_;
     std::vector<Param> params_;  // the first ones for the names of text_, in order
-    std::unique_ptr<detail::Statement> statement_;
+    std::unique_ptr<Statement> statement_;
 };
 
 }  // namespace db

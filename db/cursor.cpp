@@ -1,17 +1,19 @@
-#include "db/data_set.h"
+#include "db/cursor.h"
 
 #include <cstring>
 #include <utility>
 
 #include "db/connection.h"
-#include "db/detail/statement.h"
 #include "db/error.h"
+#include "db/statement.h"
 #include "db/transaction.h"
 
 namespace db {
 namespace {
 
-using Kind = detail::ColumnValue::Kind;
+using Kind = ColumnValue::Kind;
+
+constexpr std::string_view kStatementSuffix = ".SelectQuery";
 
 template <typename T>
 T Read(const char* data) {
@@ -20,7 +22,7 @@ T Read(const char* data) {
     return value;
 }
 
-void ReadText(const char* data, std::size_t length, detail::ColumnValue& value) {
+void ReadText(const char* data, std::size_t length, ColumnValue& value) {
     std::string_view text(data, length);
     text = text.substr(0, text.find('\0'));
     text = text.substr(0, text.find_last_not_of(' ') + 1);
@@ -28,7 +30,7 @@ void ReadText(const char* data, std::size_t length, detail::ColumnValue& value) 
     value.text.assign(text);
 }
 
-void Decode(const XSQLVAR& var, detail::ColumnValue& value) {
+void Decode(const XSQLVAR& var, ColumnValue& value) {
     const char* data = var.sqldata;
     if ((var.sqltype & 1) != 0 && *var.sqlind < 0) {
         value.kind = Kind::Null;
@@ -80,15 +82,16 @@ void Field::RaiseUnreadable(const char* as) const {
     throw Error(owner_ + ": column " + std::to_string(index_) + " cannot be read as " + as);
 }
 
-DataSet::DataSet(Database& database, Transaction& transaction, std::string name)
-    : attachment_(database.Attachment()),
+Cursor::Cursor(Connection& connection, Transaction& transaction, std::string name)
+    : connection_(connection),
       transaction_(transaction),
       name_(std::move(name)),
-      statement_(std::make_unique<detail::Statement>(attachment_, name_ + ".SelectQuery")) {}
+      statement_(std::make_unique<Statement>(connection, name_ + std::string(kStatementSuffix),
+                                             Statement::Kind::Select)) {}
 
-DataSet::~DataSet() = default;
+Cursor::~Cursor() = default;
 
-void DataSet::SetSelectSQL(std::string_view text) {
+void Cursor::SetSelectSQL(std::string_view text) {
     if (open_) {
         throw Error(name_ + ": Cannot change the select text of an open data set");
     }
@@ -97,28 +100,23 @@ void DataSet::SetSelectSQL(std::string_view text) {
     statement_->Release();
 }
 
-void DataSet::Open() {
-    attachment_.RequireOpen();
+void Cursor::Open() {
+    connection_.RequireOpen();
     if (open_) {
         return;
     }
-    if (!transaction_.Active()) {
-        transaction_.StartTransaction();
-    }
-    if (!statement_->Prepared()) {
-        statement_->PrepareCursor(transaction_.Handle(), select_sql_);
-        row_.resize(statement_->Columns().Count());
-    }
-    statement_->Execute(transaction_.Handle());
+    statement_->Prepare(transaction_, select_sql_);
+    row_.resize(statement_->Columns().Count());
+    statement_->Execute(transaction_);
     open_ = true;
     eof_ = false;
-    for (detail::ColumnValue& value : row_) {
+    for (ColumnValue& value : row_) {
         value.kind = Kind::Null;
     }
     FetchRow();
 }
 
-void DataSet::Close() {
+void Cursor::Close() {
     if (open_) {
         open_ = false;
         eof_ = true;
@@ -126,15 +124,15 @@ void DataSet::Close() {
     }
 }
 
-void DataSet::Next() {
-    attachment_.RequireOpen();
+void Cursor::Next() {
+    connection_.RequireOpen();
     RequireActive();
     if (!eof_) {
         FetchRow();
     }
 }
 
-void DataSet::FetchRow() {
+void Cursor::FetchRow() {
     if (!statement_->Fetch()) {
         eof_ = true;
         return;
@@ -144,15 +142,15 @@ void DataSet::FetchRow() {
     }
 }
 
-Field DataSet::Fields(int index) const {
+Field Cursor::Fields(int index) const {
     RequireActive();
-    if (index < 0 || index >= FieldCount()) {
+    if (index < 0 || static_cast<std::size_t>(index) >= row_.size()) {
         throw Error(name_ + ": Field index out of range: " + std::to_string(index));
     }
     return Field(name_, index, row_[static_cast<std::size_t>(index)]);
 }
 
-void DataSet::RequireActive() const {
+void Cursor::RequireActive() const {
     if (!open_) {
         throw Error(name_ + ": Cannot perform this operation on a closed dataset");
     }

@@ -8,11 +8,9 @@
 
 namespace db {
 
-class Database;
-class Transaction;
-namespace detail {
-class Attachment;
+class Connection;
 class Statement;
+class Transaction;
 
 // A column of the current row, decoded from the client library's buffer.
 struct ColumnValue {
@@ -21,12 +19,11 @@ struct ColumnValue {
     std::string text;          // Text: up to its first zero byte, without trailing spaces
     std::int64_t integer = 0;  // Integer
 };
-}  // namespace detail
 
-// A column of the data set's current row; valid until the data set moves.
+// A column of the cursor's current row; valid until the cursor moves.
 class Field {
   public:
-    Field(const std::string& owner, int index, const detail::ColumnValue& value)
+    Field(const std::string& owner, int index, const ColumnValue& value)
         : owner_(owner), index_(index), value_(value) {}
 
     // A text column as read; an integer column in decimal; null as the empty text.
@@ -34,27 +31,24 @@ class Field {
     // An integer column as a signed 32-bit integer (wider values keep their low 32 bits); null
     // as 0.
     std::int32_t AsInteger() const;
-    bool IsNull() const { return value_.kind == detail::ColumnValue::Kind::Null; }
 
   private:
     [[noreturn]] void RaiseUnreadable(const char* as) const;
 
     const std::string& owner_;
     int index_;
-    const detail::ColumnValue& value_;
+    const ColumnValue& value_;
 };
 
 // The reading cursor: runs a SELECT text in its transaction and delivers the rows in order, one
 // fetch per row, forward only. Only text and integer (32- and 64-bit) columns can be read.
-class DataSet {
+class Cursor {
   public:
-    // `name`: the full name, e.g. "Form1.ds"; its statement's errors carry name + ".SelectQuery".
-    DataSet(Database& database, Transaction& transaction, std::string name);
-    ~DataSet();
-    DataSet(const DataSet&) = delete;
-    DataSet& operator=(const DataSet&) = delete;
-
-    const std::string& Name() const { return name_; }
+    // `name`: the sender name its errors carry; its statement's errors carry name + ".SelectQuery".
+    Cursor(Connection& connection, Transaction& transaction, std::string name);
+    ~Cursor();
+    Cursor(const Cursor&) = delete;
+    Cursor& operator=(const Cursor&) = delete;
 
     // Only while closed: discards the prepared statement; the next Open prepares the new text.
     void SetSelectSQL(std::string_view text);
@@ -65,7 +59,6 @@ class DataSet {
     // Releases the server cursor; the statement stays prepared and the transaction untouched.
     // Nothing when closed.
     void Close();
-    bool Active() const { return open_; }
 
     // True after Open of an empty result (the columns then read as null) and after a Next that
     // found no further row (the last row then stays current); also while closed.
@@ -75,21 +68,19 @@ class DataSet {
 
     // Column `index` (from 0) of the current row.
     Field Fields(int index) const;
-    // The number of result columns, known once the text is prepared.
-    int FieldCount() const { return static_cast<int>(row_.size()); }
 
   private:
     void RequireActive() const;
     void FetchRow();
 
-    detail::Attachment& attachment_;
+    Connection& connection_;
     Transaction& transaction_;
     std::string name_;
     std::string select_sql_;
-    std::unique_ptr<detail::Statement> statement_;
+    std::unique_ptr<Statement> statement_;
     bool open_ = false;
     bool eof_ = true;
-    std::vector<detail::ColumnValue> row_;
+    std::vector<ColumnValue> row_;
 };
 
 }  // namespace db

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace db {
+
+// The database parameter block of an attachment: version 1, then the items lc_ctype "WIN1251",
+// password and user_name, each as its code, one length byte and the value. An empty value leaves
+// its item out; a value loses the spaces and control characters (bytes below 33) at its end.
+// Raises db::Error for a value over 255 bytes.
+std::string ParameterBlock(std::string_view user, std::string_view password);
+
+}  // namespace db

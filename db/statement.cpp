@@ -1,0 +1,137 @@
+#include "db/statement.h"
+
+#include <utility>
+
+#include "db/connection.h"
+#include "db/detail/client_api.h"
+#include "db/transaction.h"
+
+namespace db {
+
+bool SqlArea::HadRoom() {
+    if (get()->sqld <= get()->sqln) {
+        return true;
+    }
+    Reserve(static_cast<std::size_t>(get()->sqld));
+    return false;
+}
+
+void SqlArea::Reserve(std::size_t capacity) {
+    const std::size_t bytes = sizeof(XSQLDA) + (capacity - 1) * sizeof(XSQLVAR);
+    storage_.assign((bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t), {});
+    get()->version = SQLDA_VERSION1;
+    get()->sqln = static_cast<ISC_SHORT>(capacity);
+    null_flags_.assign(capacity, 0);
+}
+
+Statement::Statement(Connection& connection, std::string sender, Kind kind)
+    : connection_(connection), sender_(std::move(sender)), kind_(kind) {
+    connection_.statements_.push_back(&handle_);
+}
+
+Statement::~Statement() {
+    if (handle_ != detail::ApiHandle{}) {
+        ISC_STATUS_ARRAY ignored{};
+        connection_.api_->dsql_free_statement(ignored, &handle_, DSQL_drop);
+    }
+    std::erase(connection_.statements_, &handle_);
+}
+
+void Statement::Prepare(Transaction& transaction, const std::string& sql) {
+    if (!transaction.Active()) {
+        transaction.Start();
+    }
+    if (prepared_ && handle_ != detail::ApiHandle{}) {
+        return;
+    }
+    connection_.RequireOpen();
+    prepared_ = false;
+    const detail::ClientApi& api = *connection_.api_;
+    ISC_STATUS_ARRAY status{};
+    if (handle_ == detail::ApiHandle{}) {
+        api.dsql_allocate_statement(status, &connection_.handle_, &handle_);
+        connection_.Check(status, sender_);
+    }
+    XSQLDA* columns = kind_ == Kind::Select ? columns_.get() : nullptr;
+    api.dsql_prepare(status, &transaction.handle_, &handle_, 0, sql.c_str(), connection_.Dialect(),
+                     columns);
+    connection_.Check(status, sender_);
+    Describe();
+    prepared_ = true;
+}
+
+// Completes the description: a SELECT's columns, which the preparation described as far as they
+// had room, or another statement's parameters.
+void Statement::Describe() {
+    const detail::ClientApi& api = *connection_.api_;
+    ISC_STATUS_ARRAY status{};
+    if (kind_ == Kind::Select) {
+        while (!columns_.HadRoom()) {
+            api.dsql_describe(status, &handle_, connection_.Dialect(), columns_.get());
+            connection_.Check(status, sender_);
+        }
+        BindColumnBuffers();
+        return;
+    }
+    do {
+        api.dsql_describe_bind(status, &handle_, connection_.Dialect(), parameters_.get());
+        connection_.Check(status, sender_);
+    } while (!parameters_.HadRoom());
+    described_.assign(parameters_.get()->sqlvar, parameters_.get()->sqlvar + parameters_.Count());
+}
+
+void Statement::BindColumnBuffers() {
+    // Each column's slot holds its longest value (a varying text starts with a two-byte length),
+    // rounded up so that every slot starts aligned for a 64-bit integer.
+    const auto slot = [](const XSQLVAR& var) {
+        return (static_cast<std::size_t>(var.sqllen) + 2 + 7) / 8 * 8;
+    };
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < columns_.Count(); ++i) {
+        size += slot(columns_[i]);
+    }
+    column_data_.assign(size, 0);
+    char* data = column_data_.data();
+    for (std::size_t i = 0; i < columns_.Count(); ++i) {
+        columns_[i].sqldata = data;
+        columns_[i].sqlind = &columns_.NullFlag(i);
+        data += slot(columns_[i]);
+    }
+}
+
+void Statement::Execute(Transaction& transaction) {
+    ISC_STATUS_ARRAY status{};
+    XSQLDA* parameters = parameters_.Count() > 0 ? parameters_.get() : nullptr;
+    connection_.api_->dsql_execute(status, &transaction.handle_, &handle_, connection_.Dialect(),
+                                   parameters);
+    connection_.Check(status, sender_);
+}
+
+bool Statement::Fetch() {
+    ISC_STATUS_ARRAY status{};
+    const ISC_STATUS result =
+        connection_.api_->dsql_fetch(status, &handle_, connection_.Dialect(), columns_.get());
+    connection_.Check(status, sender_);
+    constexpr ISC_STATUS kNoMoreRows = 100;
+    return result != kNoMoreRows;
+}
+
+void Statement::CloseCursor() {
+    // A statement forgotten with its connection has nothing left on the server.
+    if (handle_ != detail::ApiHandle{}) {
+        ISC_STATUS_ARRAY status{};
+        connection_.api_->dsql_free_statement(status, &handle_, DSQL_close);
+        connection_.Check(status, sender_);
+    }
+}
+
+void Statement::Release() {
+    prepared_ = false;
+    if (handle_ != detail::ApiHandle{}) {
+        ISC_STATUS_ARRAY status{};
+        connection_.api_->dsql_free_statement(status, &handle_, DSQL_drop);
+        connection_.Check(status, sender_);
+    }
+}
+
+}  // namespace db
