@@ -3,7 +3,6 @@
 #include "app/startup.h"
 #include "app/system_texts.h"
 #include "assets/pictures.h"
-#include "keys/fill_pass.h"
 #include "ui/handler_dispatch.h"
 #include "ui/jpeg_decoder.h"
 
@@ -21,70 +20,83 @@ constexpr int kStartDelayMilliseconds = 1000;
 
 }  // namespace
 
-TForm1::TForm1(ui::Application& application, Installation installation)
+MainWindow::MainWindow(ui::Application& application, Installation installation)
     : ui::Form(application),
-      Image1(*this),
-      Image3(*this),
-      ProgressBar1(*this),
-      connection(std::string(texts::kConnectionName)),
-      read_transaction(connection, std::string(texts::kReadTransactionName)),
-      write_transaction(connection, std::string(texts::kWriteTransactionName)),
-      update(connection, write_transaction, std::string(texts::kUpdateName)),
-      rows(connection, read_transaction, std::string(texts::kCursorName)),
-      Timer2(*this),
-      installation_(std::move(installation)) {
-    SetName("Form1");
+      installation_(std::move(installation)),
+      strip_(*this),
+      banner_(*this),
+      progress_(*this),
+      connection_(std::string(texts::kConnectionName)),
+      read_transaction_(connection_, std::string(texts::kReadTransactionName)),
+      write_transaction_(connection_, std::string(texts::kWriteTransactionName)),
+      update_(connection_, write_transaction_, std::string(texts::kUpdateName)),
+      rows_(connection_, read_transaction_, std::string(texts::kCursorName)),
+      start_timer_(*this) {
+    // The names by which tools and tests find the window and its parts.
+    SetName("MainWindow");
     SetCaption(texts::kWindowCaption);
     SetClientSize(kClientSize);
     SetColor(ui::Color::FromToolkit(kBackgroundColor));
     SetFont(ui::Font{"Tahoma", 8});
 
-    Image1.SetName("Image1");
-    Image1.SetBounds({0, 0, kClientSize.width, kTopBandHeight});
-    Image1.SetStretch(true);
-    Image1.SetPicture(ui::DecodeJpeg(assets::StripJpeg()));
+    strip_.SetName("Strip");
+    strip_.SetBounds({0, 0, kClientSize.width, kTopBandHeight});
+    strip_.SetStretch(true);
+    strip_.SetPicture(ui::DecodeJpeg(assets::StripJpeg()));
 
-    Image3.SetName("Image3");
-    Image3.SetBounds({0, 0, 0, 0});
-    Image3.SetAutoSize(true);
-    Image3.SetPicture(ui::DecodeJpeg(assets::BannerJpeg()));
+    banner_.SetName("Banner");
+    banner_.SetBounds({0, 0, 0, 0});
+    banner_.SetAutoSize(true);
+    banner_.SetPicture(ui::DecodeJpeg(assets::BannerJpeg()));
 
-    ProgressBar1.SetName("ProgressBar1");
-    ProgressBar1.SetBounds(
+    progress_.SetName("Progress");
+    progress_.SetBounds(
         {0, kClientSize.height - kProgressBarHeight, kClientSize.width, kProgressBarHeight});
 
-    Timer2.SetName("Timer2");
-    Timer2.SetEnabled(false);
-    Timer2.SetInterval(kStartDelayMilliseconds);
-    Timer2.SetOnTimer([this] { Timer2Timer(); });
+    start_timer_.SetName("StartTimer");
+    start_timer_.SetEnabled(false);
+    start_timer_.SetInterval(kStartDelayMilliseconds);
+    start_timer_.SetOnTimer([this] { OnStartTimer(); });
 
-    SetOnShow([this] { FormShow(); });
+    SetOnShow([this] { OnShow(); });
 
-    ui::RunHandler(application, [this] { FormCreate(); });
+    ui::RunHandler(application, [this] { RunStartup(); });
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
 // Either way the window is shown: after an end request the message loop ends before the start
 // timer can tick.
-void TForm1::FormCreate() {
+void MainWindow::RunStartup() {
     RunStartupSequence({GetApplication(), installation_.registry, installation_.program_file_name,
                         kDefaultPassword},
-                       connection);
+                       connection_);
 }
 
-void TForm1::FormShow() {
-    Timer2.SetEnabled(true);
+void MainWindow::OnShow() {
+    start_timer_.SetEnabled(true);
 }
 
-void TForm1::Timer2Timer() {
+void MainWindow::OnStartTimer() {
     // Disarmed first, so the pass runs once whatever it does.
-    Timer2.SetEnabled(false);
-    Button1Click();
+    start_timer_.SetEnabled(false);
+    FillKeyTable();
 }
 
-void TForm1::Button1Click() {
-    keys::RunFillPass({rows, update, ProgressBar1, GetApplication()});
+void MainWindow::FillKeyTable() {
+    app::FillKeyTable(rows_, update_, *this);
+    GetApplication().ShowMessageBox(texts::kDone, "", ui::MessageIcon::None);
+}
+
+void MainWindow::Start(int counted_rows) {
+    progress_.SetMax(counted_rows);
+    progress_.SetPosition(0);
+}
+
+void MainWindow::RowDone() {
+    // The bar keeps its position within its range: more rows than counted leave it full.
+    progress_.SetPosition(progress_.Position() + 1);
+    GetApplication().ProcessMessages();
 }
 
 }  // namespace app

@@ -1,11 +1,12 @@
 #pragma once
 
-// The program's one window, Form1: the product banner over a pale-blue band and a progress bar
-// along the bottom edge. Creating it runs the start-up sequence; showing it arms the start timer,
-// whose first tick runs the key table fill pass once.
+// The program's one window: the product banner over a pale-blue band and a progress bar along
+// the bottom edge. Creating it runs the start-up sequence; showing it arms the start timer, whose
+// first tick runs the key table fill pass once.
 
 #include <string>
 
+#include "app/fill_pass.h"
 #include "db/database.h"
 #include "platform/registry.h"
 #include "ui/application.h"
@@ -23,34 +24,43 @@ struct Installation {
     const platform::Registry& registry;
 };
 
-class TForm1 : public ui::Form {
+class MainWindow final : public ui::Form, private FillProgress {
   public:
-    // Creates the components in drawing order, then runs FormCreate. An error that FormCreate
-    // does not catch goes to the default error report; the window is created all the same.
-    TForm1(ui::Application& application, Installation installation);
-    ~TForm1() override;
+    // Creates the controls in drawing order, then runs the start-up sequence. An error that the
+    // sequence does not catch goes to the default error report; the window is created all the
+    // same, with the connection closed.
+    MainWindow(ui::Application& application, Installation installation);
+    ~MainWindow() override;
 
-    // The components, in creation order.
-    ui::Image Image1;  // background strip, stretched over the top band
-    ui::Image Image3;  // product banner, drawn over the strip
-    ui::ProgressBar ProgressBar1;
-    // The database objects, each after those it works with. The cursor counts and reads in the
-    // read transaction; the update writes in the write transaction, one commit per execution.
-    db::Connection connection;
-    db::Transaction read_transaction;
-    db::Transaction write_transaction;
-    db::UpdateStatement update;
-    db::Cursor rows;
-    ui::Timer Timer2;  // the start timer
-
-    void FormCreate();
-    void FormShow();
-    void Timer2Timer();
-    // The fill pass. Only the start timer's first tick runs it: the window offers no way to.
-    void Button1Click();
+    // At the end of the run, before the window goes: rolls back what is still active and
+    // detaches from the database.
+    void CloseConnection() noexcept { connection_.Close(); }
 
   private:
+    void RunStartup();
+    void OnShow();
+    void OnStartTimer();
+    // The fill pass, then its final message. Only the start timer's first tick runs it: the
+    // window offers no way to.
+    void FillKeyTable();
+
+    // The progress bar follows the pass, and the window stays responsive after every row.
+    void Start(int counted_rows) override;
+    void RowDone() override;
+
     Installation installation_;
+    // The controls, in creation order: later ones are drawn over earlier ones.
+    ui::Image strip_;   // background of the top band, stretched over it
+    ui::Image banner_;  // the product banner, drawn over the strip
+    ui::ProgressBar progress_;
+    // The database objects, each after those it works with. The cursor counts and reads in the
+    // read transaction; the update writes in the write transaction, one commit per execution.
+    db::Connection connection_;
+    db::Transaction read_transaction_;
+    db::Transaction write_transaction_;
+    db::UpdateStatement update_;
+    db::Cursor rows_;
+    ui::Timer start_timer_;
 };
 
 }  // namespace app

@@ -7,10 +7,9 @@ namespace app {
 int RunProgram(ui::DesktopApplication& application, const Installation& installation) {
     application.SetTitle(texts::kApplicationTitle);
     {
-        TForm1 form1(application, installation);
-        application.Run(form1);
-        // Before the window and its components go: roll back what is still active, detach.
-        form1.connection.Close();
+        MainWindow window(application, installation);
+        application.Run(window);
+        window.CloseConnection();
     }
     return 0;
 }

@@ -12,7 +12,7 @@ namespace app {
 namespace {
 
 std::string ProgramDirectory(const StartupParameters& startup) {
-    return platform::ExtractFilePath(startup.program_file_name);
+    return platform::DirectoryOf(startup.program_file_name);
 }
 
 void EndWithErrorBox(ui::Application& application, std::string_view text) {

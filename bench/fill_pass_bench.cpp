@@ -6,18 +6,22 @@
 //   build/release/bench/fill_pass_bench [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <string>
 
+#include "app/fill_pass.h"
 #include "db/database.h"
-#include "keys/fill_pass.h"
 #include "support/database_objects.h"
 #include "support/firebird_fixtures.h"
-#include "ui/desktop_application.h"
-#include "ui/form.h"
-#include "ui/progress_bar.h"
 
 namespace {
+
+// The window's share of a row is measured apart (progress_row_bench); here only the rows count.
+class CountedRows final : public app::FillProgress {
+  public:
+    void Start(int) override {}
+    void RowDone() override { ++done; }
+    std::int64_t done = 0;
+};
 
 void FillTable(const std::string& file, std::int64_t rows, bool with_index) {
     test_support::Connection setup(file);
@@ -39,16 +43,12 @@ void BM_FillPass(benchmark::State& state) {
         const std::string file = (dir / "CBASE.FDB").string();
         test_support::CreateKeyDatabase(file);
         FillTable(file, rows, with_index);
-        ui::DesktopApplication application;
-        ui::Form form(application);
-        ui::ProgressBar progress(form);
         test_support::DatabaseObjects objects;
         objects.Open(file);
-        // With the end request made, the final message closes at once.
-        application.Terminate();
+        CountedRows progress;
         state.ResumeTiming();
 
-        keys::RunFillPass({objects.rows, objects.update, progress, application});
+        app::FillKeyTable(objects.rows, objects.update, progress);
 
         state.PauseTiming();
         objects.connection.Close();
@@ -65,14 +65,3 @@ BENCHMARK(BM_FillPass)
     ->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication qt(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -13,7 +13,7 @@ constexpr std::string_view kDirectoryDelimiters = "/";
 
 }  // namespace
 
-std::string ExtractFilePath(std::string_view path) {
+std::string DirectoryOf(std::string_view path) {
     const auto last = path.find_last_of(kDirectoryDelimiters);
     if (last == std::string_view::npos) {
         return {};

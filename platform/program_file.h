@@ -16,6 +16,6 @@ inline constexpr char kPathSeparator = '/';
 std::string ProgramFileName();
 
 // The directory part of `path`, up to and including its last separator; empty when it has none.
-std::string ExtractFilePath(std::string_view path);
+std::string DirectoryOf(std::string_view path);
 
 }  // namespace platform

@@ -112,7 +112,7 @@ bool CreateFile(const std::string& name, std::string_view bytes) {
 // Returns nothing when the folder does not let a new file be made there.
 std::optional<bool> ReplaceFile(const std::string& name, const struct stat& old_status,
                                 std::string_view bytes) {
-    const std::string folder = ExtractFilePath(name);
+    const std::string folder = DirectoryOf(name);
     std::string temporary = folder + ".settings-XXXXXX";
     const int fd = mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {

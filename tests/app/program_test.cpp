@@ -42,9 +42,9 @@ constexpr const char* kTitle = "Ворталон - SQL";
 constexpr const char* kDone = "Выполнено!";
 
 // The main window while it exists, shown or not.
-QWidget* Form1() {
+QWidget* CreatedMainWindow() {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == "Form1") {
+        if (widget->objectName() == "MainWindow") {
             return widget;
         }
     }
@@ -53,24 +53,24 @@ QWidget* Form1() {
 
 // The main window while it is shown.
 QWidget* MainWindow() {
-    QWidget* window = Form1();
+    QWidget* window = CreatedMainWindow();
     return window != nullptr && window->isVisible() ? window : nullptr;
 }
 
 int ProgressProperty(const char* name) {
     QWidget* window = MainWindow();
-    QWidget* bar = window ? window->findChild<QWidget*>("ProgressBar1") : nullptr;
+    QWidget* bar = window ? window->findChild<QWidget*>("Progress") : nullptr;
     return bar ? bar->property(name).toInt() : -1;
 }
 
 // The Qt timer behind the main window's start timer; null while there is no main window.
 const QTimer* StartTimer() {
-    QWidget* window = Form1();
-    return window ? window->findChild<QTimer*>("Timer2") : nullptr;
+    QWidget* window = CreatedMainWindow();
+    return window ? window->findChild<QTimer*>("StartTimer") : nullptr;
 }
 
 // The main window as it stood when it was first shown: caught in its show event, which comes
-// after FormShow has run and before the message loop can deliver anything else.
+// after the show handler has run and before the message loop can deliver anything else.
 class AtTheFirstShowing final : public QObject {
   public:
     AtTheFirstShowing() { QApplication::instance()->installEventFilter(this); }
@@ -87,7 +87,7 @@ class AtTheFirstShowing final : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (seen || event->type() != QEvent::Show || watched->objectName() != "Form1") {
+        if (seen || event->type() != QEvent::Show || watched->objectName() != "MainWindow") {
             return false;
         }
         seen = true;
@@ -96,12 +96,12 @@ class AtTheFirstShowing final : public QObject {
         caption = window->windowTitle();
         size = window->size();
         icon = window->windowIcon().pixmap(32, 32).toImage();
-        if (const auto* timer = window->findChild<QTimer*>("Timer2")) {
+        if (const auto* timer = window->findChild<QTimer*>("StartTimer")) {
             timer_active = timer->isActive();
             timer_interval = timer->interval();
             until_tick = timer->remainingTime();
         }
-        if (const auto* bar = window->findChild<QWidget*>("ProgressBar1")) {
+        if (const auto* bar = window->findChild<QWidget*>("Progress")) {
             progress_max = bar->property("max").toInt();
         }
         return false;

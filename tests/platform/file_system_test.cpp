@@ -45,11 +45,11 @@ TEST(ProgramFileName, NamesThisRunningTestProgram) {
     EXPECT_TRUE(fs::equivalent(name, "/proc/self/exe"));
 }
 
-TEST(ExtractFilePath, KeepsTheDirectoryWithItsTrailingSeparator) {
-    EXPECT_EQ(platform::ExtractFilePath("/opt/vortalon/vortalon_sql"), "/opt/vortalon/");
-    EXPECT_EQ(platform::ExtractFilePath("/vortalon_sql"), "/");
-    EXPECT_EQ(platform::ExtractFilePath("/opt/vortalon/"), "/opt/vortalon/");
-    EXPECT_EQ(platform::ExtractFilePath("vortalon_sql"), "");
+TEST(DirectoryOf, KeepsTheDirectoryWithItsTrailingSeparator) {
+    EXPECT_EQ(platform::DirectoryOf("/opt/vortalon/vortalon_sql"), "/opt/vortalon/");
+    EXPECT_EQ(platform::DirectoryOf("/vortalon_sql"), "/");
+    EXPECT_EQ(platform::DirectoryOf("/opt/vortalon/"), "/opt/vortalon/");
+    EXPECT_EQ(platform::DirectoryOf("vortalon_sql"), "");
 }
 
 }  // namespace

@@ -17,15 +17,15 @@ TEST(ProgramFileName, NamesThisRunningTestProgramByItsFullPath) {
     ASSERT_GE(name.size(), 3u);
     EXPECT_EQ(name.substr(1, 2), ":\\") << name;  // drive letter, then the root
     EXPECT_TRUE(platform::FileExists(name));
-    EXPECT_EQ(platform::ExtractFilePath(name), name.substr(0, name.rfind('\\') + 1));
+    EXPECT_EQ(platform::DirectoryOf(name), name.substr(0, name.rfind('\\') + 1));
 }
 
-TEST(ExtractFilePath, EndsAtTheLastBackslashSlashOrDriveColon) {
-    EXPECT_EQ(platform::ExtractFilePath("C:\\Vortalon\\vortalon-sql.exe"), "C:\\Vortalon\\");
-    EXPECT_EQ(platform::ExtractFilePath("C:/Vortalon/vortalon-sql.exe"), "C:/Vortalon/");
-    EXPECT_EQ(platform::ExtractFilePath("\\\\server\\share\\a.exe"), "\\\\server\\share\\");
-    EXPECT_EQ(platform::ExtractFilePath("C:vortalon-sql.exe"), "C:");
-    EXPECT_EQ(platform::ExtractFilePath("vortalon-sql.exe"), "");
+TEST(DirectoryOf, EndsAtTheLastBackslashSlashOrDriveColon) {
+    EXPECT_EQ(platform::DirectoryOf("C:\\Vortalon\\vortalon-sql.exe"), "C:\\Vortalon\\");
+    EXPECT_EQ(platform::DirectoryOf("C:/Vortalon/vortalon-sql.exe"), "C:/Vortalon/");
+    EXPECT_EQ(platform::DirectoryOf("\\\\server\\share\\a.exe"), "\\\\server\\share\\");
+    EXPECT_EQ(platform::DirectoryOf("C:vortalon-sql.exe"), "C:");
+    EXPECT_EQ(platform::DirectoryOf("vortalon-sql.exe"), "");
 }
 
 TEST(FileExists, CountsFilesButNotFolders) {

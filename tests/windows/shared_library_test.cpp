@@ -17,7 +17,7 @@ using platform::SharedLibrary;
 // The probe library is built into a folder of its own below the tests, where no search rule of
 // the loader finds it by name alone.
 std::string ProbeLibraryPath() {
-    return platform::ExtractFilePath(platform::ProgramFileName()) + "probe\\" PROBE_LIBRARY_NAME;
+    return platform::DirectoryOf(platform::ProgramFileName()) + "probe\\" PROBE_LIBRARY_NAME;
 }
 
 TEST(SharedLibrary, LoadsByFullPathOnceAndFindsExports) {

@@ -1,4 +1,4 @@
-#include "keys/fill_pass.h"
+#include "app/fill_pass.h"
 
 #include <cstdint>
 #include <string>
@@ -6,12 +6,11 @@
 #include "app/system_texts.h"
 #include "keys/key_codes.h"
 
-namespace keys {
+namespace app {
 namespace {
 
-namespace texts = app::texts;
-
 std::int32_t CountRowsToFill(db::Cursor& rows) {
+    // The cursor's text can change only while it is closed.
     rows.Close();
     rows.SetSelectSQL(texts::kCountQuery);
     rows.Open();
@@ -38,22 +37,20 @@ void UpdateCurrentRow(db::Cursor& rows, db::UpdateStatement& update) {
 
 }  // namespace
 
-void RunFillPass(const FillPassParts& parts) {
-    const std::int32_t count = CountRowsToFill(parts.rows);
-    if (count > 0) {
-        parts.ProgressBar1.SetMax(count);
-        parts.ProgressBar1.SetPosition(0);
-        parts.rows.SetSelectSQL(texts::kRowSelection);
-        parts.rows.Open();
-        while (!parts.rows.Eof()) {
-            UpdateCurrentRow(parts.rows, parts.update);
-            parts.ProgressBar1.SetPosition(parts.ProgressBar1.Position() + 1);
-            parts.application.ProcessMessages();
-            parts.rows.Next();
-        }
-        parts.rows.Close();
+void FillKeyTable(db::Cursor& rows, db::UpdateStatement& update, FillProgress& progress) {
+    const std::int32_t count = CountRowsToFill(rows);
+    if (count <= 0) {
+        return;
     }
-    parts.application.ShowMessageBox(texts::kDone, "", ui::MessageIcon::None);
+    progress.Start(count);
+    rows.SetSelectSQL(texts::kRowSelection);
+    rows.Open();
+    while (!rows.Eof()) {
+        UpdateCurrentRow(rows, update);
+        progress.RowDone();
+        rows.Next();
+    }
+    rows.Close();
 }
 
-}  // namespace keys
+}  // namespace app

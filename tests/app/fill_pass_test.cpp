@@ -1,0 +1,124 @@
+// The fill pass on real embedded databases, without a window: what it writes, what it tells its
+// progress and when, and where a failure leaves it.
+
+#include "app/fill_pass.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "db/error.h"
+#include "support/database_objects.h"
+#include "support/firebird_fixtures.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using test_support::Row;
+
+// Records what the pass tells, and runs a check of the test's after every row.
+class RecordedProgress final : public app::FillProgress {
+  public:
+    explicit RecordedProgress(std::function<void()> after_row = {})
+        : after_row_(std::move(after_row)) {}
+
+    void Start(int counted_rows) override {
+        events.push_back("start " + std::to_string(counted_rows));
+    }
+    void RowDone() override {
+        events.push_back("row");
+        if (after_row_) {
+            after_row_();
+        }
+    }
+
+    std::vector<std::string> events;
+
+  private:
+    std::function<void()> after_row_;
+};
+
+class FillPass : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test_support::CreateKeyDatabase(file_);
+        objects_.Open(file_.string());
+    }
+
+    void Insert(const std::string& values) const {
+        Check().Execute("INSERT INTO fb_key (uid, id, cid, inhex, acky) VALUES " + values);
+    }
+
+    test_support::Connection Check() const { return test_support::Connection(file_.string()); }
+
+    // Rows without a uid come first.
+    std::vector<Row> IdsByUid() const {
+        return Check().Query("SELECT uid, id, cid FROM fb_key ORDER BY uid");
+    }
+
+    test_support::TempDir dir_;
+    std::filesystem::path file_ = dir_ / "CBASE.FDB";
+    test_support::DatabaseObjects objects_;
+};
+
+TEST_F(FillPass, TellsTheCountThenEachCommittedRowAndFillsIdAndCid) {
+    Insert("(1, NULL, NULL, '0A1B', '12-3456')");
+    Insert("(2, NULL, NULL, 'FFFFFFFFFFFFFFFF', NULL)");
+    Insert("(NULL, NULL, NULL, '1G', '255-65535')");  // not counted, filled all the same
+    Insert("(4, 7, 8, 'DONE', '1-1')");               // has an id: left alone
+    std::vector<std::string> null_ids_at_each_row;
+    RecordedProgress progress([&] {
+        null_ids_at_each_row.push_back(
+            Check().Scalar("SELECT count(*) FROM fb_key WHERE id IS NULL").value_or("null"));
+    });
+
+    app::FillKeyTable(objects_.rows, objects_.update, progress);
+
+    EXPECT_EQ(progress.events, (std::vector<std::string>{"start 2", "row", "row", "row"}));
+    // Each row is committed before the pass tells of it.
+    EXPECT_EQ(null_ids_at_each_row, (std::vector<std::string>{"2", "1", "0"}));
+    // 0A1B is 2587; 12-3456 joins 0C and 0D80 into 0C0D80, 789888; sixteen F are -1; 1G reads
+    // the G as a digit of value -1, 1 * 16 - 1 = 15; 255-65535 joins FF and FFFF, 16777215.
+    EXPECT_EQ(IdsByUid(), (std::vector<Row>{{std::nullopt, "15", "16777215"},
+                                            {"1", "2587", "789888"},
+                                            {"2", "-1", "0"},
+                                            {"4", "7", "8"}}));
+}
+
+TEST_F(FillPass, WithNothingCountedTellsNothingAndWritesNothing) {
+    Insert("(1, 5, 6, 'AB', '1-1')");
+    Insert("(NULL, NULL, NULL, 'CD', '2-2')");  // lacks id, but has no uid to count
+    RecordedProgress progress;
+
+    app::FillKeyTable(objects_.rows, objects_.update, progress);
+
+    EXPECT_TRUE(progress.events.empty());
+    EXPECT_EQ(IdsByUid(),
+              (std::vector<Row>{{std::nullopt, std::nullopt, std::nullopt}, {"1", "5", "6"}}));
+}
+
+TEST_F(FillPass, AFailingRowStopsThePassWithTheRowsBeforeItCommitted) {
+    Insert("(1, NULL, NULL, '01', '1-1')");
+    Insert("(2, NULL, NULL, '02', '2-2')");
+    Insert("(3, NULL, NULL, '03', '3-3')");
+    test_support::Connection other(file_.string());
+    other.ExecuteHeld("UPDATE fb_key SET acky = acky WHERE uid = 2");  // holds the row's lock
+    RecordedProgress progress;
+
+    try {
+        app::FillKeyTable(objects_.rows, objects_.update, progress);
+        FAIL() << "no error raised";
+    } catch (const db::Error& error) {
+        EXPECT_EQ(std::string(error.what()).rfind("Form1.pFIBQuery13:\r\n", 0), 0U) << error.what();
+    }
+
+    EXPECT_EQ(progress.events, (std::vector<std::string>{"start 3", "row"}));
+    other.Rollback();
+    EXPECT_EQ(IdsByUid(), (std::vector<Row>{{"1", "1", "65537"},
+                                            {"2", std::nullopt, std::nullopt},
+                                            {"3", std::nullopt, std::nullopt}}));
+}
+
+}  // namespace
