@@ -1,13 +1,14 @@
 // The Win32 window toolkit against the window system itself (under Wine when cross built): the
 // message loop's order of end request and timer ticks, pending messages, boxes during an end
-// request, the form's frame, size and colour, the pictures' decoder, and the progress bar's
-// messages.
+// request, the form's frame, size and colour, the pictures' decoder and colours, and the
+// progress bar's messages.
 #include <gtest/gtest.h>
 // commctrl.h needs the window system's types first.
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -17,12 +18,30 @@
 #include "assets/pictures.h"
 #include "ui/desktop_application.h"
 #include "ui/form.h"
+#include "ui/image.h"
 #include "ui/jpeg_decoder.h"
 #include "ui/progress_bar.h"
 #include "ui/timer.h"
 #include "ui/win32/native.h"
 
 namespace {
+
+// The gradient that assets/draw-pictures.sh draws into the strip, top and bottom.
+constexpr COLORREF kGradientTop = RGB(0x3F, 0x80, 0xDA);
+constexpr COLORREF kGradientBottom = RGB(0x1B, 0x48, 0x94);
+
+// JPEG decoders differ a little in their colours.
+testing::AssertionResult Near(COLORREF actual, COLORREF expected) {
+    const auto apart = [](int a, int b) { return std::abs(a - b) > 6; };
+    if (apart(GetRValue(actual), GetRValue(expected)) ||
+        apart(GetGValue(actual), GetGValue(expected)) ||
+        apart(GetBValue(actual), GetBValue(expected))) {
+        return testing::AssertionFailure()
+               << "red " << int{GetRValue(actual)} << " green " << int{GetGValue(actual)}
+               << " blue " << int{GetBValue(actual)};
+    }
+    return testing::AssertionSuccess();
+}
 
 // Answers the message boxes of this thread while it lives, and records their captions. It polls
 // from a thread timer, which the box's own message loop dispatches too.
@@ -180,6 +199,25 @@ TEST_F(Win32Toolkit, ABoxBeforeTheEndRequestShowsWithTheTitleForItsCaption) {
     application_.Run(form_);
 }
 
+TEST_F(Win32Toolkit, ImageDrawsThePictureInItsOwnColours) {
+    ui::Image strip(form_);
+    form_.SetClientSize({420, 160});
+    strip.SetBounds({0, 0, 420, 89});
+    strip.SetStretch(true);
+    strip.SetPicture(ui::DecodeJpeg(assets::StripJpeg()));
+    form_.Show();
+    HWND window = ui::NativeWindow(strip);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC device = GetDC(window);
+    const COLORREF top = GetPixel(device, ui::Scaled(200), 0);
+    const COLORREF bottom = GetPixel(device, ui::Scaled(200), ui::Scaled(89) - 1);
+    ReleaseDC(window, device);
+    EXPECT_TRUE(Near(top, kGradientTop));
+    EXPECT_TRUE(Near(bottom, kGradientBottom));
+    application_.Terminate();
+    application_.Run(form_);
+}
+
 // Counts the messages that set the common control's position, while it lives.
 class PositionMessages {
   public:
@@ -275,6 +313,16 @@ TEST_F(Win32Toolkit, ProgressBarRejectsANegativeMaxAndKeepsItsPosition) {
     EXPECT_EQ(bar.Position(), 40);
     bar.SetMax(10);  // a smaller maximum pulls the position down
     EXPECT_EQ(bar.Position(), 10);
+}
+
+TEST(Win32JpegDecoder, GivesRedGreenBlueRows) {
+    const ui::Picture strip = ui::DecodeJpeg(assets::StripJpeg());
+    ASSERT_EQ(strip.rgb.size(), 88u * 3u);
+    const auto pixel = [&](std::size_t row) {
+        return RGB(strip.rgb[row * 3], strip.rgb[row * 3 + 1], strip.rgb[row * 3 + 2]);
+    };
+    EXPECT_TRUE(Near(pixel(0), kGradientTop));
+    EXPECT_TRUE(Near(pixel(87), kGradientBottom));
 }
 
 TEST(Win32JpegDecoder, DecodesTheBannerAndRejectsDamagedData) {
