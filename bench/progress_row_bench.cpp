@@ -1,4 +1,4 @@
-// The window work that the fill pass does per row, on a real display: ProgressBar1's position
+// The window work that the fill pass does per row, on a real display: the progress bar's position
 // advanced by one and the pending messages let through. Run beside the program's window in
 // bench/display-bench (Xvfb with a window manager), or on any desktop:
 //
@@ -7,9 +7,8 @@
 //   BM_PassRow        what the pass does: SetPosition(Position() + 1), then ProcessMessages
 //   BM_PositionOnly   SetPosition(Position() + 1) alone: the bar's own bookkeeping per row
 //   BM_MessagesOnly   ProcessMessages alone: the floor
-//   BM_Redraw         a step that moves the fill by a column, 20 ms after the last one, so that
-//                     it is drawn at once: what a redraw costs (CPU; the bar makes one per
-//                     display frame at most)
+//   BM_Redraw         a step that moves the fill by a segment, 20 ms after the last one: what a
+//                     redraw costs (CPU; the bar makes one per segment, 42 in a pass)
 //   BM_RedrawBaseline the same pause and ProcessMessages without a step: BM_Redraw's floor
 #include <benchmark/benchmark.h>
 
@@ -67,12 +66,18 @@ void BM_PositionOnly(benchmark::State& state) {
 
 void BM_Redraw(benchmark::State& state) {
     BarWindow window;
-    constexpr int kRowsPerColumn = kRows / (kClientSize.width - 4) + 1;
+    constexpr int kSegments = (kClientSize.width - 4 + 9) / 10;  // 8 pixels and a gap of 2
+    constexpr int kRowsPerSegment = kRows / kSegments + 1;
     for (auto _ : state) {
         state.PauseTiming();
+        if (window.bar.Position() == kRows) {
+            // Full: emptied again outside the timing, so that every timed step draws.
+            window.bar.SetPosition(0);
+            window.application.ProcessMessages();
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         state.ResumeTiming();
-        window.bar.SetPosition(window.bar.Position() + kRowsPerColumn);
+        window.bar.SetPosition(window.bar.Position() + kRowsPerSegment);
         window.application.ProcessMessages();
     }
 }

@@ -8,7 +8,7 @@
 namespace ui {
 
 class Form;
-class NativeControl;  // the toolkit's window behind a control; defined by the backend
+class NativeControl;  // the window behind a control, made by the backend (ui/backend.h)
 
 // Base of the visual controls of a form. A control lives on its owner form, shown, from
 // construction to destruction.
@@ -26,10 +26,15 @@ class Control {
 
   protected:
     explicit Control(std::unique_ptr<NativeControl> native);
-    NativeControl& Native() const;
+
+    // The native object of the derived control's own kind, which it made itself.
+    template <typename Native>
+    Native& NativeAs() const {
+        return static_cast<Native&>(*native_);
+    }
 
   private:
-    friend class NativeControl;
+    friend NativeControl& NativeOf(const Control& control);
     std::unique_ptr<NativeControl> native_;
 };
 

@@ -11,6 +11,7 @@
 namespace ui {
 
 class Form;
+class NativeApplication;  // the window system's side, made by the backend (ui/backend.h)
 
 // How a program presents itself to the window system, besides its title.
 struct ApplicationIdentity {
@@ -49,8 +50,10 @@ class DesktopApplication final : public Application {
     void Run(Form& main_form);
 
   private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    friend NativeApplication* NativeOf(Application& application);
+    std::string title_;
+    bool end_requested_ = false;
+    std::unique_ptr<NativeApplication> native_;
 };
 
 }  // namespace ui

@@ -9,8 +9,7 @@
 
 namespace ui {
 
-class NativeControl;
-class NativeTimer;
+class NativeForm;  // the window behind a form, made by the backend (ui/backend.h)
 
 // A top-level window with a fixed dialog frame (caption bar with the system menu and the close
 // button only; no minimise or maximise button; not resizable by the operator).
@@ -49,10 +48,11 @@ class Form {
     void SetOnShow(std::function<void()> handler);
 
   private:
-    friend class NativeControl;
-    friend class NativeTimer;
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    friend NativeForm& NativeOf(const Form& form);
+    Application& application_;
+    std::function<void()> on_show_;
+    bool centred_ = false;
+    std::unique_ptr<NativeForm> native_;
 };
 
 }  // namespace ui

@@ -6,8 +6,9 @@
 
 namespace ui {
 
+class Application;
 class Form;
-class NativeTimer;  // defined by the backend
+class NativeClock;  // the window system's clock, made by the backend (ui/backend.h)
 
 // A repeating timer of a form, disabled when created, interval 1000 ms. It is armed while it is
 // enabled, has an interval above 0 and a tick handler; changing any of the three re-arms it
@@ -28,11 +29,20 @@ class Timer {
     void SetInterval(int milliseconds);
     void SetOnTimer(std::function<void()> handler);
 
-    // The component's name (as "Timer2"), by which tools and tests find its clock.
+    // The component's name (as "Timer2"), by which tools and tests find its clock where the
+    // window system names clocks.
     void SetName(std::string_view name);
 
   private:
-    std::unique_ptr<NativeTimer> native_;
+    void Rearm();
+    void Tick();
+
+    Application& application_;
+    std::function<void()> on_timer_;
+    int interval_ = 1000;
+    bool enabled_ = false;
+    bool armed_ = false;
+    std::unique_ptr<NativeClock> clock_;
 };
 
 }  // namespace ui

@@ -1,11 +1,8 @@
-#include "ui/form.h"
-
 #include <QCloseEvent>
 #include <QFont>
 #include <QPalette>
 #include <QScreen>
 
-#include "ui/handler_dispatch.h"
 #include "ui/qt/centring.h"
 #include "ui/qt/form_widget.h"
 #include "ui/qt/text.h"
@@ -19,62 +16,59 @@ constexpr Qt::WindowFlags kDialogFrame =
     Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
     Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
 
+class QtForm final : public NativeForm {
+  public:
+    explicit QtForm(Form& form) : widget_(form) {}
+
+    FormWidget& Widget() { return widget_; }
+
+    void SetName(std::string_view name) override { widget_.setObjectName(ToQString(name)); }
+
+    void SetCaption(std::string_view caption) override {
+        widget_.setWindowTitle(ToQString(caption));
+    }
+
+    void SetClientSize(Size size) override { widget_.setFixedSize(size.width, size.height); }
+
+    void SetColor(Color color) override {
+        QPalette palette = widget_.palette();
+        palette.setColor(QPalette::Window, QColor(color.red, color.green, color.blue));
+        widget_.setPalette(palette);
+    }
+
+    void SetFont(const Font& font) override {
+        widget_.setFont(QFont(ToQString(font.family), font.points));
+    }
+
+    void CentreOnScreen() override {
+        // With its native window the frame is known where the window system tells it early.
+        widget_.winId();
+        widget_.move(CentredOn(widget_.screen()->geometry(), widget_.frameGeometry().size()));
+    }
+
+    void Show() override { widget_.show(); }
+
+  private:
+    FormWidget widget_;
+};
+
 }  // namespace
 
-FormWidget::FormWidget(Application& application)
-    : QWidget(nullptr, kDialogFrame), application_(application) {
+FormWidget::FormWidget(Form& form) : QWidget(nullptr, kDialogFrame), form_(form) {
     setAutoFillBackground(true);
 }
 
 void FormWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
-    RunHandler(application_, [this] { application_.Terminate(); });
+    RequestEndOnClose(form_);
 }
 
-Form::Form(Application& application) : impl_(std::make_unique<Impl>(application)) {}
-
-Form::~Form() = default;
-
-Application& Form::GetApplication() const {
-    return impl_->application;
+FormWidget& WidgetOf(const Form& form) {
+    return static_cast<QtForm&>(NativeOf(form)).Widget();
 }
 
-void Form::SetName(std::string_view name) {
-    impl_->widget.setObjectName(ToQString(name));
-}
-
-void Form::SetCaption(std::string_view caption) {
-    impl_->widget.setWindowTitle(ToQString(caption));
-}
-
-void Form::SetClientSize(Size size) {
-    impl_->widget.setFixedSize(size.width, size.height);
-}
-
-void Form::SetColor(Color color) {
-    QPalette palette = impl_->widget.palette();
-    palette.setColor(QPalette::Window, QColor(color.red, color.green, color.blue));
-    impl_->widget.setPalette(palette);
-}
-
-void Form::SetFont(const Font& font) {
-    impl_->widget.setFont(QFont(ToQString(font.family), font.points));
-}
-
-void Form::Show() {
-    RunHandler(impl_->application, impl_->on_show);
-    FormWidget& widget = impl_->widget;
-    if (!impl_->centred) {
-        impl_->centred = true;
-        // With its native window the frame is known where the window system tells it early.
-        widget.winId();
-        widget.move(CentredOn(widget.screen()->geometry(), widget.frameGeometry().size()));
-    }
-    widget.show();
-}
-
-void Form::SetOnShow(std::function<void()> handler) {
-    impl_->on_show = std::move(handler);
+std::unique_ptr<NativeForm> MakeNativeForm(Form& form) {
+    return std::make_unique<QtForm>(form);
 }
 
 }  // namespace ui

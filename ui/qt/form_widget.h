@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 
-#include "ui/application.h"
+#include "ui/backend.h"
 #include "ui/form.h"
 
 class QCloseEvent;
@@ -13,23 +12,17 @@ namespace ui {
 // The top-level window of a Form.
 class FormWidget final : public QWidget {
   public:
-    explicit FormWidget(Application& application);
+    explicit FormWidget(Form& form);
 
   protected:
     // A close is the application's end request; the window stays until the loop has ended.
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    Application& application_;
+    Form& form_;
 };
 
-struct Form::Impl {
-    explicit Impl(Application& owner) : application(owner), widget(owner) {}
-
-    Application& application;
-    FormWidget widget;
-    bool centred = false;
-    std::function<void()> on_show;
-};
+// The form's window of its native object.
+FormWidget& WidgetOf(const Form& form);
 
 }  // namespace ui

@@ -1,11 +1,9 @@
-#include "ui/image.h"
-
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
-#include "ui/qt/native_control.h"
+#include "ui/qt/widget_control.h"
 
 namespace ui {
 
@@ -55,20 +53,19 @@ class ImageWidget final : public QWidget {
     bool auto_size_ = false;
 };
 
+class QtImage final : public WidgetControl<NativeImage> {
+  public:
+    explicit QtImage(Form& owner) : WidgetControl(owner, new ImageWidget) {}
+
+    void SetPicture(const Picture& picture) override { As<ImageWidget>().SetPicture(picture); }
+    void SetStretch(bool stretch) override { As<ImageWidget>().SetStretch(stretch); }
+    void SetAutoSize(bool auto_size) override { As<ImageWidget>().SetAutoSize(auto_size); }
+};
+
 }  // namespace
 
-Image::Image(Form& owner) : Control(std::make_unique<NativeControl>(owner, new ImageWidget)) {}
-
-void Image::SetPicture(const Picture& picture) {
-    Native().As<ImageWidget>().SetPicture(picture);
-}
-
-void Image::SetStretch(bool stretch) {
-    Native().As<ImageWidget>().SetStretch(stretch);
-}
-
-void Image::SetAutoSize(bool auto_size) {
-    Native().As<ImageWidget>().SetAutoSize(auto_size);
+std::unique_ptr<NativeImage> MakeNativeImage(Form& owner) {
+    return std::make_unique<QtImage>(owner);
 }
 
 }  // namespace ui

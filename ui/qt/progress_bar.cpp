@@ -1,83 +1,57 @@
-#include "ui/progress_bar.h"
-
-#include <QBasicTimer>
-#include <QElapsedTimer>
 #include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QTimerEvent>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
-#include <stdexcept>
 
-#include "ui/qt/native_control.h"
+#include "ui/progress_model.h"
+#include "ui/qt/widget_control.h"
 
 namespace ui {
 
 namespace {
 
-constexpr int kSegmentWidth = 8;
-constexpr int kSegmentGap = 2;
-constexpr int kSegmentPeriod = kSegmentWidth + kSegmentGap;
-constexpr int kInset = 2;  // frame line and a pixel of padding
-// No more than one repaint per frame of a 60 Hz display.
-constexpr qint64 kFrameMilliseconds = 16;
+constexpr int kInset = ProgressModel::kInset;
+constexpr int kSegmentPeriod = ProgressModel::kSegmentWidth + ProgressModel::kSegmentGap;
 
 const QColor kBackground(0xF4, 0xF7, 0xFC);
 const QColor kFrame(0x8F, 0xA3, 0xC0);
 
-// The columns that the segments of a fill `filled` columns wide end at: a fill that ends in a gap
-// between segments draws the same pixels as one that ends where that gap begins.
-int DrawnEnd(int filled) {
-    if (filled <= 0) {
-        return 0;
-    }
-    const int into_last_period = (filled - 1) % kSegmentPeriod + 1;
-    return filled - std::max(0, into_last_period - kSegmentWidth);
-}
-
-// A bar that pays for its pixels only when they change. Every position is kept exactly, but a
-// repaint is asked for only when the drawn end of the fill moves, only for the columns between
-// the old and the new end, and at most once per display frame; a change that comes sooner is
-// drawn by a timer at the end of that frame, so the last state is never left undrawn. The
-// paint draws the fill end that was last asked for, so what is on the screen and what the next
-// repaint has to change always agree.
+// A bar that pays for its pixels only when they change: a repaint is asked for only when the
+// drawn step changes, and only for the columns between the old and the new end of the fill.
 class ProgressBarWidget final : public QWidget {
   public:
     ProgressBarWidget() {
         // The paint covers every pixel, so nothing behind the bar needs drawing first.
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setProperty("max", max_);
-        setProperty("position", position_);
+        Publish();
     }
 
     void SetMax(int max) {
-        if (max < 0) {
-            throw std::out_of_range("Progress bar maximum out of range");
+        const int drawn_end = model_.FillEnd();
+        const bool moved = model_.SetMax(max);
+        Publish();
+        if (moved) {
+            RepaintColumns(drawn_end, model_.FillEnd());
         }
-        max_ = max;
-        position_ = std::min(position_, max_);
-        setProperty("max", max_);
-        setProperty("position", position_);
-        drawn_end_ = FillEnd();
-        update();
     }
 
     void SetPosition(int position) {
-        const int kept = std::clamp(position, 0, max_);
-        if (kept == position_) {
-            return;
+        const int drawn_end = model_.FillEnd();
+        const int before = model_.Position();
+        const bool moved = model_.SetPosition(position);
+        if (model_.Position() != before) {
+            // Published for tools and tests that look at the window from outside.
+            setProperty("position", model_.Position());
         }
-        position_ = kept;
-        // Published for tools and tests that look at the window from outside.
-        setProperty("position", position_);
-        if (FillEnd() != drawn_end_) {
-            RedrawFillEnd();
+        if (moved) {
+            RepaintColumns(drawn_end, model_.FillEnd());
         }
     }
-    int Position() const { return position_; }
+
+    int Position() const { return model_.Position(); }
 
   protected:
     void paintEvent(QPaintEvent* event) override {
@@ -88,14 +62,15 @@ class ProgressBarWidget final : public QWidget {
         if (!inner.contains(area)) {
             DrawFrame(painter);
         }
-        if (drawn_end_ <= 0 || inner.height() <= 0) {
+        const int fill_end = model_.FillEnd();
+        if (fill_end <= 0 || inner.height() <= 0) {
             return;
         }
         // Only the segments that reach into the area to repaint.
         const int from = std::max(0, area.left() - inner.left());
-        const int to = std::min(drawn_end_, area.right() + 1 - inner.left());
+        const int to = std::min(fill_end, area.right() + 1 - inner.left());
         for (int left = from / kSegmentPeriod * kSegmentPeriod; left < to; left += kSegmentPeriod) {
-            const int width = std::min(kSegmentWidth, drawn_end_ - left);
+            const int width = std::min(ProgressModel::kSegmentWidth, fill_end - left);
             painter.fillRect(QRect(inner.left() + left, inner.top(), width, inner.height()),
                              SegmentBrush(inner));
         }
@@ -103,48 +78,22 @@ class ProgressBarWidget final : public QWidget {
 
     void resizeEvent(QResizeEvent* event) override {
         // A resized widget is repainted whole.
-        drawn_end_ = FillEnd();
+        model_.SetWidth(width());
         QWidget::resizeEvent(event);
-    }
-
-    void timerEvent(QTimerEvent* event) override {
-        if (event->timerId() != frame_timer_.timerId()) {
-            QWidget::timerEvent(event);
-            return;
-        }
-        frame_timer_.stop();
-        if (FillEnd() != drawn_end_) {
-            RedrawFillEnd();
-        }
     }
 
   private:
     QRect Inner() const { return rect().adjusted(kInset, kInset, -kInset, -kInset); }
 
-    // Where the segments end for the current position: the share of the inner width that the
-    // position is of the maximum, as whole columns.
-    int FillEnd() const {
-        const int inner_width = width() - 2 * kInset;
-        if (max_ == 0 || inner_width <= 0) {
-            return 0;
-        }
-        return DrawnEnd(static_cast<int>(static_cast<long long>(inner_width) * position_ / max_));
+    void Publish() {
+        setProperty("max", model_.Max());
+        setProperty("position", model_.Position());
     }
 
-    void RedrawFillEnd() {
-        if (last_redraw_.isValid() && last_redraw_.elapsed() < kFrameMilliseconds) {
-            if (!frame_timer_.isActive()) {
-                frame_timer_.start(static_cast<int>(kFrameMilliseconds - last_redraw_.elapsed()),
-                                   this);
-            }
-            return;
-        }
-        const int end = FillEnd();
+    void RepaintColumns(int from_end, int to_end) {
         const QRect inner = Inner();
-        update(inner.left() + std::min(end, drawn_end_), inner.top(), std::abs(end - drawn_end_),
+        update(inner.left() + std::min(from_end, to_end), inner.top(), std::abs(to_end - from_end),
                inner.height());
-        drawn_end_ = end;
-        last_redraw_.start();
     }
 
     void DrawFrame(QPainter& painter) const {
@@ -168,30 +117,24 @@ class ProgressBarWidget final : public QWidget {
         return segment_brush_;
     }
 
-    int max_ = 100;
-    int position_ = 0;
-    int drawn_end_ = 0;  // the fill end the screen shows, or is about to show
-    QElapsedTimer last_redraw_;
-    QBasicTimer frame_timer_;
+    ProgressModel model_;
     QBrush segment_brush_;
     int segment_brush_height_ = -1;
 };
 
+class QtProgressBar final : public WidgetControl<NativeProgressBar> {
+  public:
+    explicit QtProgressBar(Form& owner) : WidgetControl(owner, new ProgressBarWidget) {}
+
+    void SetMax(int max) override { As<ProgressBarWidget>().SetMax(max); }
+    void SetPosition(int position) override { As<ProgressBarWidget>().SetPosition(position); }
+    int Position() const override { return As<ProgressBarWidget>().Position(); }
+};
+
 }  // namespace
 
-ProgressBar::ProgressBar(Form& owner)
-    : Control(std::make_unique<NativeControl>(owner, new ProgressBarWidget)) {}
-
-void ProgressBar::SetMax(int max) {
-    Native().As<ProgressBarWidget>().SetMax(max);
-}
-
-void ProgressBar::SetPosition(int position) {
-    Native().As<ProgressBarWidget>().SetPosition(position);
-}
-
-int ProgressBar::Position() const {
-    return Native().As<ProgressBarWidget>().Position();
+std::unique_ptr<NativeProgressBar> MakeNativeProgressBar(Form& owner) {
+    return std::make_unique<QtProgressBar>(owner);
 }
 
 }  // namespace ui

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <string>
 #include <string_view>
 
 namespace ui {
@@ -9,10 +8,6 @@ namespace ui {
 // The program's texts are UTF-8; Qt's are UTF-16.
 inline QString ToQString(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-inline std::string ToUtf8(const QString& text) {
-    return text.toUtf8().toStdString();
 }
 
 }  // namespace ui

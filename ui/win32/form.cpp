@@ -1,11 +1,9 @@
-#include "ui/form.h"
-
 #include <algorithm>
 #include <stdexcept>
 
-#include "ui/handler_dispatch.h"
-#include "ui/win32/native.h"
-#include "ui/win32/timer_tick.h"
+#include "ui/form.h"
+#include "ui/win32/form_window.h"
+#include "ui/win32/window.h"
 
 namespace ui {
 
@@ -17,49 +15,6 @@ constexpr wchar_t kFormClass[] = L"VortalonForm";
 // dialog frame keeps the caption bar free of an icon.
 constexpr DWORD kDialogFrame = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
 constexpr DWORD kDialogFrameEx = WS_EX_DLGMODALFRAME;
-
-FormState* ImplOfWindow(HWND window) {
-    return reinterpret_cast<FormState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-LRESULT CALLBACK FormProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-    }
-    FormState* impl = ImplOfWindow(window);
-    if (impl == nullptr) {
-        return DefWindowProcW(window, message, wparam, lparam);
-    }
-    switch (message) {
-        case WM_CLOSE:
-            // A close is the application's end request; the window stays until the loop ends.
-            RunHandler(impl->application, [impl] { impl->application.Terminate(); });
-            return 0;
-        case WM_ERASEBKGND: {
-            RECT client{};
-            GetClientRect(window, &client);
-            FillRect(reinterpret_cast<HDC>(wparam), &client, impl->background);
-            return 1;
-        }
-        case WM_TIMER: {
-            const auto found =
-                std::find_if(impl->timers.begin(), impl->timers.end(),
-                             [wparam](NativeTimer* timer) { return TimerId(*timer) == wparam; });
-            if (found != impl->timers.end()) {
-                DeliverTick(**found);
-            }
-            return 0;
-        }
-        case WM_NCDESTROY:
-            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-            break;
-        default:
-            break;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
-}
 
 // Top-left corner that centres a window of the given size on the screen's work area: integer
 // halves, never off its top or left edge.
@@ -74,64 +29,94 @@ POINT CentredOnWorkArea(const RECT& window) {
 
 }  // namespace
 
-FormState::FormState(Application& owner)
-    : application(owner), background(CreateSolidBrush(GetSysColor(COLOR_BTNFACE))) {
-    RegisterWindowClass(kFormClass, FormProcedure);
-    window =
-        CreateWindowExW(kDialogFrameEx, kFormClass, L"", kDialogFrame, CW_USEDEFAULT, CW_USEDEFAULT,
-                        0, 0, ApplicationWindow(), nullptr, GetModuleHandleW(nullptr), this);
-    if (window == nullptr) {
-        DeleteObject(background);
+FormWindow::FormWindow(Form& form)
+    : form_(form), background_(CreateSolidBrush(GetSysColor(COLOR_BTNFACE))) {
+    RegisterWindowClass(kFormClass, Procedure);
+    window_ = CreateWindowExW(kDialogFrameEx, kFormClass, L"", kDialogFrame, CW_USEDEFAULT,
+                              CW_USEDEFAULT, 0, 0, ApplicationWindow(form.GetApplication()),
+                              nullptr, GetModuleHandleW(nullptr), this);
+    if (window_ == nullptr) {
+        DeleteObject(background_);
         throw std::runtime_error("The window cannot be created");
     }
 }
 
-FormState::~FormState() {
-    for (NativeTimer* timer : timers) {
-        DetachFromForm(*timer);
+FormWindow::~FormWindow() {
+    for (FormClock* clock : clocks_) {
+        clock->Detach();
     }
-    DestroyWindow(window);
-    DeleteObject(background);
-    if (font != nullptr) {
-        DeleteObject(font);
+    DestroyWindow(window_);
+    DeleteObject(background_);
+    if (font_ != nullptr) {
+        DeleteObject(font_);
     }
 }
 
-Form::Form(Application& application) : impl_(std::make_unique<Impl>(application)) {}
-
-Form::~Form() = default;
-
-Application& Form::GetApplication() const {
-    return impl_->application;
+LRESULT CALLBACK FormWindow::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto* self = StateOf<FormWindow>(window, message, lparam);
+    if (self == nullptr) {
+        return DefWindowProcW(window, message, wparam, lparam);
+    }
+    switch (message) {
+        case WM_CLOSE:
+            // The window stays until the loop ends.
+            RequestEndOnClose(self->form_);
+            return 0;
+        case WM_ERASEBKGND:
+            self->EraseBackground(reinterpret_cast<HDC>(wparam));
+            return 1;
+        case WM_TIMER:
+            self->DeliverTick(wparam);
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wparam, lparam);
+    }
 }
 
-void Form::SetName(std::string_view name) {
-    // Kept as a window property, where tools and tests find the form by its name.
-    SetPropW(impl_->window, Widen(name).c_str(), impl_->window);
+void FormWindow::EraseBackground(HDC device) const {
+    RECT client{};
+    GetClientRect(window_, &client);
+    FillRect(device, &client, background_);
 }
 
-void Form::SetCaption(std::string_view caption) {
-    SetWindowTextW(impl_->window, Widen(caption).c_str());
+void FormWindow::DeliverTick(UINT_PTR id) const {
+    const auto found = std::find_if(clocks_.begin(), clocks_.end(),
+                                    [id](const FormClock* clock) { return clock->Id() == id; });
+    if (found != clocks_.end()) {
+        (*found)->Deliver();
+    }
 }
 
-void Form::SetClientSize(Size size) {
+void FormWindow::SetName(std::string_view name) {
+    // A window property named after the form, for tools and tests that look for the form's
+    // window from outside the program. It is a label, not state: the backend never reads it
+    // (its state lives in GWLP_USERDATA), and a property is what any process can ask for by
+    // name, where the window's text is its caption.
+    SetPropW(window_, Widen(name).c_str(), window_);
+}
+
+void FormWindow::SetCaption(std::string_view caption) {
+    SetWindowTextW(window_, Widen(caption).c_str());
+}
+
+void FormWindow::SetClientSize(Size size) {
     RECT frame{0, 0, Scaled(size.width), Scaled(size.height)};
     AdjustWindowRectEx(&frame, kDialogFrame, FALSE, kDialogFrameEx);
-    SetWindowPos(impl_->window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+    SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Form::SetColor(Color color) {
+void FormWindow::SetColor(Color color) {
     HBRUSH brush = CreateSolidBrush(RGB(color.red, color.green, color.blue));
     if (brush == nullptr) {
         throw std::runtime_error("The window's colour cannot be set");
     }
-    DeleteObject(impl_->background);
-    impl_->background = brush;
-    InvalidateRect(impl_->window, nullptr, TRUE);
+    DeleteObject(background_);
+    background_ = brush;
+    InvalidateRect(window_, nullptr, TRUE);
 }
 
-void Form::SetFont(const Font& font) {
+void FormWindow::SetFont(const Font& font) {
     // The font's height in pixels follows the display's setting, as the layout does.
     HDC screen = GetDC(nullptr);
     const int height = -MulDiv(font.points, GetDeviceCaps(screen, LOGPIXELSY), 72);
@@ -142,29 +127,32 @@ void Form::SetFont(const Font& font) {
     if (created == nullptr) {
         throw std::runtime_error("The window's font cannot be made");
     }
-    SendMessageW(impl_->window, WM_SETFONT, reinterpret_cast<WPARAM>(created), FALSE);
-    if (impl_->font != nullptr) {
-        DeleteObject(impl_->font);
+    SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(created), FALSE);
+    if (font_ != nullptr) {
+        DeleteObject(font_);
     }
-    impl_->font = created;
+    font_ = created;
 }
 
-void Form::Show() {
-    RunHandler(impl_->application, impl_->on_show);
-    if (!impl_->centred) {
-        impl_->centred = true;
-        RECT frame{};
-        GetWindowRect(impl_->window, &frame);
-        const POINT corner = CentredOnWorkArea(frame);
-        SetWindowPos(impl_->window, nullptr, corner.x, corner.y, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-    ShowWindow(impl_->window, SW_SHOWNORMAL);
-    UpdateWindow(impl_->window);
+void FormWindow::CentreOnScreen() {
+    RECT frame{};
+    GetWindowRect(window_, &frame);
+    const POINT corner = CentredOnWorkArea(frame);
+    SetWindowPos(window_, nullptr, corner.x, corner.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Form::SetOnShow(std::function<void()> handler) {
-    impl_->on_show = std::move(handler);
+void FormWindow::Show() {
+    ShowWindow(window_, SW_SHOWNORMAL);
+    UpdateWindow(window_);
+}
+
+FormWindow& FormWindowOf(const Form& form) {
+    return static_cast<FormWindow&>(NativeOf(form));
+}
+
+std::unique_ptr<NativeForm> MakeNativeForm(Form& form) {
+    return std::make_unique<FormWindow>(form);
 }
 
 }  // namespace ui

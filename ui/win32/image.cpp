@@ -1,9 +1,7 @@
-#include "ui/image.h"
+#include <cstdint>
+#include <vector>
 
-#include <cstring>
-#include <stdexcept>
-
-#include "ui/win32/native.h"
+#include "ui/win32/window.h"
 
 namespace ui {
 
@@ -20,13 +18,35 @@ struct DeviceIndependentPicture {
 
     int Width() const { return header.bmiHeader.biWidth; }
     int Height() const { return -header.bmiHeader.biHeight; }
+
+    // The one conversion between the decoded picture (red-green-blue) and what GDI draws.
+    void Take(const Picture& picture) {
+        const auto row_bytes = static_cast<std::size_t>(picture.width) * 3;
+        const std::size_t stride = (row_bytes + 3) & ~std::size_t{3};
+        std::vector<std::uint8_t> converted(stride * static_cast<std::size_t>(picture.height));
+        for (std::size_t row = 0; row < static_cast<std::size_t>(picture.height); ++row) {
+            const std::uint8_t* from = picture.rgb.data() + row * row_bytes;
+            std::uint8_t* to = converted.data() + row * stride;
+            for (std::size_t pixel = 0; pixel < row_bytes; pixel += 3) {
+                to[pixel] = from[pixel + 2];
+                to[pixel + 1] = from[pixel + 1];
+                to[pixel + 2] = from[pixel];
+            }
+        }
+        BITMAPINFOHEADER& info = header.bmiHeader;
+        info.biSize = sizeof(info);
+        info.biWidth = picture.width;
+        info.biHeight = -picture.height;  // top-down rows
+        info.biPlanes = 1;
+        info.biBitCount = 24;
+        info.biCompression = BI_RGB;
+        bits = std::move(converted);
+    }
 };
 
-void Paint(HWND window) {
+void Paint(HWND window, const DeviceIndependentPicture* picture) {
     PAINTSTRUCT paint{};
     HDC device = BeginPaint(window, &paint);
-    const auto* picture =
-        reinterpret_cast<const DeviceIndependentPicture*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (picture != nullptr && !picture->bits.empty()) {
         RECT client{};
         GetClientRect(window, &client);
@@ -40,9 +60,10 @@ void Paint(HWND window) {
 }
 
 LRESULT CALLBACK ImageProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    const auto* picture = StateOf<const DeviceIndependentPicture>(window, message, lparam);
     switch (message) {
         case WM_PAINT:
-            Paint(window);
+            Paint(window, picture);
             return 0;
         case WM_ERASEBKGND:
             return 1;  // the picture covers what it draws; the form's colour shows elsewhere
@@ -51,79 +72,43 @@ LRESULT CALLBACK ImageProcedure(HWND window, UINT message, WPARAM wparam, LPARAM
     }
 }
 
-// The control's window with the picture it draws; the picture outlives the window.
-class ImageWindow final : public NativeControl {
+// Comes before the window among the image's bases, so that the picture outlives the window.
+struct PictureHolder {
+    DeviceIndependentPicture picture;
+};
+
+class ImageWindow final : private PictureHolder, public WindowControl<NativeImage> {
   public:
     explicit ImageWindow(Form& owner)
-        : NativeControl(owner, RegisterWindowClass(kImageClass, ImageProcedure), 0) {
-        SetWindowLongPtrW(Window(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&picture_));
-    }
-    ~ImageWindow() override {
-        if (IsWindow(Window())) {
-            SetWindowLongPtrW(Window(), GWLP_USERDATA, 0);
-        }
-    }
-    ImageWindow(const ImageWindow&) = delete;
-    ImageWindow& operator=(const ImageWindow&) = delete;
+        : WindowControl(owner, RegisterWindowClass(kImageClass, ImageProcedure), 0, &picture) {}
 
-    void SetPicture(const Picture& picture) {
-        const auto row_bytes = static_cast<std::size_t>(picture.width) * 3;
-        const std::size_t stride = (row_bytes + 3) & ~std::size_t{3};
-        std::vector<std::uint8_t> bits(stride * static_cast<std::size_t>(picture.height));
-        for (std::size_t row = 0; row < static_cast<std::size_t>(picture.height); ++row) {
-            const std::uint8_t* from = picture.rgb.data() + row * row_bytes;
-            std::uint8_t* to = bits.data() + row * stride;
-            for (std::size_t pixel = 0; pixel < row_bytes; pixel += 3) {
-                to[pixel] = from[pixel + 2];
-                to[pixel + 1] = from[pixel + 1];
-                to[pixel + 2] = from[pixel];
-            }
-        }
-        BITMAPINFOHEADER& header = picture_.header.bmiHeader;
-        header.biSize = sizeof(header);
-        header.biWidth = picture.width;
-        header.biHeight = -picture.height;  // top-down rows
-        header.biPlanes = 1;
-        header.biBitCount = 24;
-        header.biCompression = BI_RGB;
-        picture_.bits = std::move(bits);
+    void SetPicture(const Picture& decoded) override {
+        picture.Take(decoded);
         FitToPicture();
         InvalidateRect(Window(), nullptr, FALSE);
     }
-    void SetStretch(bool stretch) {
-        picture_.stretch = stretch;
+    void SetStretch(bool stretch) override {
+        picture.stretch = stretch;
         InvalidateRect(Window(), nullptr, FALSE);
     }
-    void SetAutoSize(bool auto_size) {
-        picture_.auto_size = auto_size;
+    void SetAutoSize(bool auto_size) override {
+        picture.auto_size = auto_size;
         FitToPicture();
     }
 
   private:
     void FitToPicture() {
-        if (picture_.auto_size && !picture_.bits.empty()) {
-            SetWindowPos(Window(), nullptr, 0, 0, picture_.Width(), picture_.Height(),
+        if (picture.auto_size && !picture.bits.empty()) {
+            SetWindowPos(Window(), nullptr, 0, 0, picture.Width(), picture.Height(),
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
     }
-
-    DeviceIndependentPicture picture_;
 };
 
 }  // namespace
 
-Image::Image(Form& owner) : Control(std::make_unique<ImageWindow>(owner)) {}
-
-void Image::SetPicture(const Picture& picture) {
-    static_cast<ImageWindow&>(Native()).SetPicture(picture);
-}
-
-void Image::SetStretch(bool stretch) {
-    static_cast<ImageWindow&>(Native()).SetStretch(stretch);
-}
-
-void Image::SetAutoSize(bool auto_size) {
-    static_cast<ImageWindow&>(Native()).SetAutoSize(auto_size);
+std::unique_ptr<NativeImage> MakeNativeImage(Form& owner) {
+    return std::make_unique<ImageWindow>(owner);
 }
 
 }  // namespace ui

@@ -59,8 +59,8 @@ void Check(HRESULT result, const char* step) {
 
 }  // namespace
 
-// The Windows Imaging Component decodes; it converts to blue-green-red rows, which are turned
-// into the picture's red-green-blue.
+// The Windows Imaging Component decodes and converts straight to the picture's red-green-blue
+// rows; the image converts them once more, to what GDI draws.
 Picture DecodeJpeg(std::span<const std::uint8_t> data) {
     ComScope com;
     ComReference<IWICImagingFactory> factory;
@@ -80,7 +80,7 @@ Picture DecodeJpeg(std::span<const std::uint8_t> data) {
     Check(decoder->GetFrame(0, frame.Receive()), "frame");
     ComReference<IWICFormatConverter> converter;
     Check(factory->CreateFormatConverter(converter.Receive()), "converter");
-    Check(converter->Initialize(frame.Get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone,
+    Check(converter->Initialize(frame.Get(), GUID_WICPixelFormat24bppRGB, WICBitmapDitherTypeNone,
                                 nullptr, 0.0, WICBitmapPaletteTypeCustom),
           "conversion");
     UINT width = 0;
@@ -94,9 +94,6 @@ Picture DecodeJpeg(std::span<const std::uint8_t> data) {
     Check(converter->CopyPixels(nullptr, row_bytes, static_cast<UINT>(picture.rgb.size()),
                                 picture.rgb.data()),
           "pixels");
-    for (std::size_t pixel = 0; pixel + 2 < picture.rgb.size(); pixel += 3) {
-        std::swap(picture.rgb[pixel], picture.rgb[pixel + 2]);
-    }
     return picture;
 }
 

@@ -1,42 +1,23 @@
-#include <stdexcept>
-
 #include "ui/win32/native.h"
+
+#include "ui/win32/application_window.h"
+#include "ui/win32/form_window.h"
+#include "ui/win32/window.h"
 
 namespace ui {
 
-std::wstring Widen(std::string_view text) {
-    if (text.empty()) {
-        return {};
-    }
-    const auto size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    if (length <= 0) {
-        throw std::runtime_error("The text is not UTF-8");
-    }
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-    return wide;
+HWND ApplicationWindow(Application& application) {
+    NativeApplication* native = NativeOf(application);
+    return native != nullptr ? static_cast<HiddenApplication*>(native)->Window() : nullptr;
 }
 
-const wchar_t* RegisterWindowClass(const wchar_t* name, WNDPROC procedure) {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof(window_class);
-    window_class.lpfnWndProc = procedure;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    window_class.lpszClassName = name;
-    // A second registration fails harmlessly: the class is the process's already.
-    RegisterClassExW(&window_class);
-    return name;
+HWND NativeWindow(const Form& form) {
+    return FormWindowOf(form).Window();
 }
 
-int Scaled(int pixels) {
-    constexpr int kLineAt96Dpi = 13;
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    const int line = MulDiv(kLineAt96Dpi, dpi, 96);
-    return MulDiv(pixels, line, kLineAt96Dpi);
+HWND NativeWindow(const Control& control) {
+    // Every control of this backend keeps its window so.
+    return dynamic_cast<const WindowOwner&>(NativeOf(control)).Window();
 }
 
 }  // namespace ui

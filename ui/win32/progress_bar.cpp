@@ -1,79 +1,62 @@
-#include "ui/progress_bar.h"
-
 // commctrl.h needs the window system's types first.
 #include <windows.h>
 
 #include <commctrl.h>
 
 #include <algorithm>
-#include <stdexcept>
 
-#include "ui/win32/native.h"
+#include "ui/progress_model.h"
+#include "ui/win32/window.h"
 
 namespace ui {
 
 namespace {
 
-// The common controls' bar, segmented (not smooth). The position is kept here; the control
-// hears of it only when the bar it draws changes, so that a pass of many rows costs a message
-// only per drawn step.
-class ProgressBarWindow final : public NativeControl {
+// The common controls' bar, segmented (not smooth). Its range is the bar's steps and its
+// position the drawn step, so that the control hears of the bar only when what it draws
+// changes: a message per drawn step, whatever the number of rows.
+class ProgressBarWindow final : public WindowControl<NativeProgressBar> {
   public:
-    explicit ProgressBarWindow(Form& owner) : NativeControl(owner, PROGRESS_CLASSW, 0) {}
-
-    void SetMax(int max) {
-        if (max < 0) {
-            throw std::out_of_range("Progress bar maximum out of range");
-        }
-        max_ = max;
-        // One step of the control's range per pixel of its width as it is now (the pass sets
-        // the maximum once the bar has its place).
-        RECT client{};
-        GetClientRect(Window(), &client);
-        steps_ = std::max(1, static_cast<int>(client.right));
-        SendMessageW(Window(), PBM_SETRANGE32, 0, steps_);
-        drawn_step_ = -1;
-        SetPosition(position_);
+    explicit ProgressBarWindow(Form& owner) : WindowControl(owner, PROGRESS_CLASSW, 0) {
+        ShowRange();
     }
 
-    void SetPosition(int position) {
-        position_ = std::clamp(position, 0, max_);
-        const int step = DrawnStep();
-        if (step != drawn_step_) {
-            drawn_step_ = step;
-            SendMessageW(Window(), PBM_SETPOS, static_cast<WPARAM>(step), 0);
+    void SetBounds(Rect bounds) override {
+        WindowControl::SetBounds(bounds);
+        model_.SetWidth(Scaled(bounds.width));
+        ShowRange();
+    }
+
+    void SetMax(int max) override {
+        if (model_.SetMax(max)) {
+            ShowStep();
         }
     }
-    int Position() const { return position_; }
+
+    void SetPosition(int position) override {
+        if (model_.SetPosition(position)) {
+            ShowStep();
+        }
+    }
+
+    int Position() const override { return model_.Position(); }
 
   private:
-    int DrawnStep() const {
-        if (max_ == 0) {
-            return 0;
-        }
-        return static_cast<int>(static_cast<long long>(steps_) * position_ / max_);
+    void ShowRange() {
+        // A bar too narrow for a segment still gets a range the control accepts.
+        SendMessageW(Window(), PBM_SETRANGE32, 0, std::max(1, model_.Steps()));
+        ShowStep();
     }
 
-    int max_ = 100;
-    int position_ = 0;
-    int steps_ = 100;  // the control's own default range
-    int drawn_step_ = 0;
+    void ShowStep() { SendMessageW(Window(), PBM_SETPOS, static_cast<WPARAM>(model_.Step()), 0); }
+
+    ProgressModel model_;
 };
 
 }  // namespace
 
-ProgressBar::ProgressBar(Form& owner) : Control(std::make_unique<ProgressBarWindow>(owner)) {}
-
-void ProgressBar::SetMax(int max) {
-    static_cast<ProgressBarWindow&>(Native()).SetMax(max);
-}
-
-void ProgressBar::SetPosition(int position) {
-    static_cast<ProgressBarWindow&>(Native()).SetPosition(position);
-}
-
-int ProgressBar::Position() const {
-    return static_cast<ProgressBarWindow&>(Native()).Position();
+std::unique_ptr<NativeProgressBar> MakeNativeProgressBar(Form& owner) {
+    return std::make_unique<ProgressBarWindow>(owner);
 }
 
 }  // namespace ui

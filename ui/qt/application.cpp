@@ -1,5 +1,3 @@
-#include "ui/desktop_application.h"
-
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
@@ -17,7 +15,8 @@
 #include <array>
 #include <functional>
 
-#include "ui/error_text.h"
+#include "ui/backend.h"
+#include "ui/desktop_application.h"
 #include "ui/form.h"
 #include "ui/qt/centring.h"
 #include "ui/qt/text.h"
@@ -84,95 +83,77 @@ QIcon IconFromPng(std::span<const std::uint8_t> png) {
         QPixmap::fromImage(QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG")));
 }
 
-}  // namespace
+// Qt's application object, unless someone else set Qt up (as tests do), and the message loop.
+class QtApplication final : public NativeApplication {
+  public:
+    explicit QtApplication(std::string program_name)
+        : program_name_(std::move(program_name)),
+          toolkit_(QApplication::instance() == nullptr
+                       ? std::make_unique<QApplication>(argc_, argv_.data())
+                       : nullptr),
+          quit_receiver_([this] { RetrieveQuit(); }) {}
 
-struct DesktopApplication::Impl {
-    explicit Impl(std::string name)
-        : program_name(std::move(name)),
-          toolkit(QApplication::instance() == nullptr
-                      ? std::make_unique<QApplication>(argc, argv.data())
-                      : nullptr),
-          quit_receiver([this] { RetrieveQuit(); }) {}
+    // Qt has no task-bar entry of the application apart from its windows.
+    void SetTitle(std::string_view) override {}
 
+    void ShowBox(std::string_view text, std::string_view caption, MessageIcon icon) override {
+        CentredMessageBox box(
+            icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+            ToQString(caption), ToQString(text));
+        box.exec();
+    }
+
+    void PostQuit() override {
+        QCoreApplication::postEvent(&quit_receiver_, new QEvent(QuitEventType()));
+    }
+
+    // Takes every waiting event, the quit message included, whatever the end request.
+    void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+    void Run(Form& main_form) override {
+        main_form.Show();
+        if (quit_retrieved_) {
+            return;
+        }
+        QEventLoop loop;
+        loop_ = &loop;
+        // Clears the pointer however exec ends, so a late quit message never reaches a dead loop.
+        struct LoopScope {
+            QEventLoop*& loop;
+            ~LoopScope() { loop = nullptr; }
+        } scope{loop_};
+        loop.exec();
+    }
+
+  private:
     void RetrieveQuit() {
-        quit_retrieved = true;
-        if (loop != nullptr) {
-            loop->exit();
+        quit_retrieved_ = true;
+        if (loop_ != nullptr) {
+            loop_->exit();
         }
     }
 
     // Qt wants a command line; the program reads none, so it gets only the program's name. Qt
     // keeps pointers into it for as long as it runs.
-    std::string program_name;
-    int argc = 1;
-    std::array<char*, 2> argv{program_name.data(), nullptr};
-    std::unique_ptr<QApplication> toolkit;  // only when no one else set Qt up
+    std::string program_name_;
+    int argc_ = 1;
+    std::array<char*, 2> argv_{program_name_.data(), nullptr};
+    std::unique_ptr<QApplication> toolkit_;  // only when no one else set Qt up
 
-    std::string title;
-    bool end_requested = false;
-    bool quit_retrieved = false;
-    QEventLoop* loop = nullptr;
-    QuitReceiver quit_receiver;
+    bool quit_retrieved_ = false;
+    QEventLoop* loop_ = nullptr;
+    QuitReceiver quit_receiver_;
 };
 
-DesktopApplication::DesktopApplication(const ApplicationIdentity& identity)
-    : impl_(std::make_unique<Impl>(identity.program_name)) {
+}  // namespace
+
+std::unique_ptr<NativeApplication> MakeNativeApplication(Application&,
+                                                         const ApplicationIdentity& identity) {
+    auto application = std::make_unique<QtApplication>(identity.program_name);
     if (!identity.icon_png.empty()) {
         QApplication::setWindowIcon(IconFromPng(identity.icon_png));
     }
-}
-
-DesktopApplication::~DesktopApplication() = default;
-
-void DesktopApplication::SetTitle(std::string_view title) {
-    impl_->title = title;
-}
-
-void DesktopApplication::ShowMessageBox(std::string_view text, std::string_view caption,
-                                        MessageIcon icon) {
-    if (impl_->end_requested) {
-        // The end request closes every box at once; the operator is not kept waiting.
-        return;
-    }
-    CentredMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-                          ToQString(caption.empty() ? std::string_view(impl_->title) : caption),
-                          ToQString(text));
-    box.exec();
-}
-
-void DesktopApplication::ShowException(const std::exception& error) {
-    ShowMessageBox(WithFullStop(error.what()), impl_->title, MessageIcon::Error);
-}
-
-void DesktopApplication::Terminate() {
-    if (impl_->end_requested) {
-        return;
-    }
-    impl_->end_requested = true;
-    QCoreApplication::postEvent(&impl_->quit_receiver, new QEvent(QuitEventType()));
-}
-
-bool DesktopApplication::Terminated() const {
-    return impl_->end_requested;
-}
-
-void DesktopApplication::ProcessMessages() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-}
-
-void DesktopApplication::Run(Form& main_form) {
-    main_form.Show();
-    if (impl_->quit_retrieved) {
-        return;
-    }
-    QEventLoop loop;
-    impl_->loop = &loop;
-    // Clears the pointer however exec ends, so a late quit message never reaches a dead loop.
-    struct LoopScope {
-        Impl& impl;
-        ~LoopScope() { impl.loop = nullptr; }
-    } scope{*impl_};
-    loop.exec();
+    return application;
 }
 
 }  // namespace ui

@@ -1,0 +1,141 @@
+// commctrl.h needs the window system's types first.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <stdexcept>
+
+#include "ui/desktop_application.h"
+#include "ui/form.h"
+#include "ui/handler_dispatch.h"
+#include "ui/win32/application_window.h"
+#include "ui/win32/window.h"
+
+namespace ui {
+
+namespace {
+
+constexpr wchar_t kApplicationClass[] = L"VortalonApplication";
+
+// Started as a minimised (and inactive) window: the shortcut's or the starting program's wish.
+bool StartsMinimised() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    GetStartupInfoW(&startup);
+    return (startup.dwFlags & STARTF_USESHOWWINDOW) != 0 &&
+           (startup.wShowWindow == SW_SHOWMINNOACTIVE || startup.wShowWindow == SW_MINIMIZE ||
+            startup.wShowWindow == SW_SHOWMINIMIZED);
+}
+
+}  // namespace
+
+HiddenApplication::HiddenApplication(Application& application) : application_(application) {
+    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+    RegisterWindowClass(kApplicationClass, Procedure);
+    // A popup without size: it has a task-bar entry and shows nothing but that.
+    window_ = CreateWindowExW(0, kApplicationClass, L"",
+                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                              GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
+                              0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+    if (window_ == nullptr) {
+        throw std::runtime_error("The application window cannot be created");
+    }
+    // The program's icon comes from its resources (the executable's first icon), which the
+    // window system shows for the task-bar entry; the identity's PNG copy is for other toolkits.
+    icon_ = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1),
+                                          IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    if (icon_ != nullptr) {
+        SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+    }
+}
+
+HiddenApplication::~HiddenApplication() {
+    DestroyWindow(window_);
+    if (icon_ != nullptr) {
+        DestroyIcon(icon_);
+    }
+}
+
+LRESULT CALLBACK HiddenApplication::Procedure(HWND window, UINT message, WPARAM wparam,
+                                              LPARAM lparam) {
+    auto* self = StateOf<HiddenApplication>(window, message, lparam);
+    if (self != nullptr && message == WM_SYSCOMMAND && (wparam & 0xFFF0) == SC_RESTORE) {
+        // Restored from the task bar: the main form is shown now, and its timer armed.
+        const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
+        self->ShowPendingForm();
+        return result;
+    }
+    if (self != nullptr && message == WM_CLOSE) {
+        // Closing the task-bar entry ends the program as closing the main form does.
+        Application& application = self->application_;
+        RunHandler(application, [&application] { application.Terminate(); });
+        return 0;
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+void HiddenApplication::ShowPendingForm() {
+    Form* form = pending_form_;
+    pending_form_ = nullptr;
+    if (form != nullptr) {
+        form->Show();
+    }
+}
+
+void HiddenApplication::SetTitle(std::string_view title) {
+    SetWindowTextW(window_, Widen(title).c_str());
+}
+
+void HiddenApplication::ShowBox(std::string_view text, std::string_view caption, MessageIcon icon) {
+    // The box's own loop ends on the quit message of an end request made meanwhile, and posts it
+    // again for the application's loop.
+    MessageBoxW(nullptr, Widen(text).c_str(), Widen(caption).c_str(),
+                MB_OK | (icon == MessageIcon::Error ? MB_ICONERROR : 0u));
+}
+
+void HiddenApplication::PostQuit() {
+    // The quit message comes after every posted message and input, before any timer tick.
+    PostQuitMessage(0);
+}
+
+void HiddenApplication::ProcessMessages() {
+    MSG message{};
+    while (!quit_retrieved_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            quit_retrieved_ = true;
+            break;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+void HiddenApplication::Run(Form& main_form) {
+    if (StartsMinimised()) {
+        // Nothing is shown, and no timer armed, until the operator restores the application.
+        pending_form_ = &main_form;
+        ShowWindow(window_, SW_SHOWMINNOACTIVE);
+    } else {
+        ShowWindow(window_, SW_SHOWNOACTIVATE);
+        main_form.Show();
+    }
+    MSG message{};
+    while (!quit_retrieved_) {
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got <= 0) {
+            quit_retrieved_ = true;
+            break;
+        }
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    pending_form_ = nullptr;
+}
+
+std::unique_ptr<NativeApplication> MakeNativeApplication(Application& application,
+                                                         const ApplicationIdentity&) {
+    return std::make_unique<HiddenApplication>(application);
+}
+
+}  // namespace ui
