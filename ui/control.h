@@ -21,7 +21,7 @@ class Control {
     // Place and size in the form's client area.
     void SetBounds(Rect bounds);
 
-    // The component's name (as "ProgressBar1"), by which tools and tests find its window.
+    // The component's name (as "Progress"), by which tools and tests find its window.
     void SetName(std::string_view name);
 
   protected:

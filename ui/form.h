@@ -28,7 +28,7 @@ class Form {
 
     Application& GetApplication() const;
 
-    // The form's name (as "Form1"), by which tools and tests find its window.
+    // The form's name (as "MainWindow"), by which tools and tests find its window.
     void SetName(std::string_view name);
 
     void SetCaption(std::string_view caption);

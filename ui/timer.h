@@ -29,7 +29,7 @@ class Timer {
     void SetInterval(int milliseconds);
     void SetOnTimer(std::function<void()> handler);
 
-    // The component's name (as "Timer2"), by which tools and tests find its clock where the
+    // The component's name (as "StartTimer"), by which tools and tests find its clock where the
     // window system names clocks.
     void SetName(std::string_view name);
 
