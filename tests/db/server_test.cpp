@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "layer_fixture.h"
-#include "loopback_relay.h"
+#include "support/loopback_relay.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ class DbServer : public test_support::ServerTest {
     }
 
     // The test database through `relay`, whose Cut loses the connection.
-    void OpenThrough(const db_test::LoopbackRelay& relay, test_support::DatabaseObjects& objects) {
+    void OpenThrough(const test_support::LoopbackRelay& relay,
+                     test_support::DatabaseObjects& objects) {
         objects.Open(server().host + "/" + std::to_string(relay.port()) + ":" + file_.string(),
                      server().password);
     }
@@ -110,7 +111,7 @@ TEST_F(DbServer, LostConnectionMarksTheConnectionClosed) {
         "EXECUTE BLOCK AS DECLARE i INTEGER = 0; BEGIN WHILE (i < 5000) DO BEGIN "
         "INSERT INTO fb_key (uid, inhex, acky) VALUES (:i, 'ABCDEF0123456789', '123-456'); "
         "i = i + 1; END END");
-    db_test::LoopbackRelay relay(server().host, server().port);
+    test_support::LoopbackRelay relay(server().host, server().port);
     test_support::DatabaseObjects walker;
     OpenThrough(relay, walker);
 
@@ -144,7 +145,7 @@ TEST_F(DbServer, LostConnectionMarksTheConnectionClosed) {
 // them afresh, and at the end they let go of what they hold on the new attachment.
 TEST_F(DbServer, ObjectsOutlivingALostConnectionStartAfreshWhenItIsOpenedAgain) {
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'AB')");
-    db_test::LoopbackRelay relay(server().host, server().port);
+    test_support::LoopbackRelay relay(server().host, server().port);
     {
         test_support::DatabaseObjects objects;
         OpenThrough(relay, objects);
@@ -173,7 +174,7 @@ TEST_F(DbServer, ObjectsOutlivingALostConnectionStartAfreshWhenItIsOpenedAgain) 
 }
 
 TEST_F(DbServer, ExitAfterAnUnnoticedLossForgetsTheConnection) {
-    db_test::LoopbackRelay relay(server().host, server().port);
+    test_support::LoopbackRelay relay(server().host, server().port);
     test_support::DatabaseObjects objects;
     OpenThrough(relay, objects);
     objects.rows.SetSelectSQL("SELECT uid FROM fb_key");

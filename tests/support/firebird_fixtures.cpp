@@ -412,7 +412,7 @@ std::optional<Server> FindServer(std::string& reason) {
     return server;
 }
 
-void ServerTest::SetUp() {
+void RequireServer(Server& server) {
     std::string reason;
     std::optional<Server> found = FindServer(reason);
     if (!found) {
@@ -423,7 +423,11 @@ void ServerTest::SetUp() {
         GTEST_SKIP() << reason << "; start one with scripts/firebird-server start and export "
                      << "what scripts/firebird-server env prints";
     }
-    server_ = std::move(*found);
+    server = std::move(*found);
+}
+
+void ServerTest::SetUp() {
+    RequireServer(server_);
 }
 
 }  // namespace test_support

@@ -85,6 +85,11 @@ struct Server {
 // tests' CTest fixture does for each build folder).
 std::optional<Server> FindServer(std::string& reason);
 
+// The server for the running test, in `server`: when none is found the test is skipped, or
+// failed where a server must be there (CI, VORTALON_FB_SERVER_REQUIRED); the caller then checks
+// IsSkipped() and HasFatalFailure(). For fixtures that cannot derive from ServerTest.
+void RequireServer(Server& server);
+
 // Base fixture of tests that need the server.
 class ServerTest : public ::testing::Test {
   protected:

@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-namespace db_test {
+namespace test_support {
 
 // A TCP relay on 127.0.0.1 between a client and a server, for tests that lose the connection:
 // every connection made to port() is passed on to the target until Cut() closes them all.
@@ -30,4 +30,4 @@ class LoopbackRelay {
     std::thread thread_;
 };
 
-}  // namespace db_test
+}  // namespace test_support

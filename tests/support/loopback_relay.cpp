@@ -1,4 +1,4 @@
-#include "loopback_relay.h"
+#include "support/loopback_relay.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-namespace db_test {
+namespace test_support {
 namespace {
 
 [[noreturn]] void Fail(const char* what) {
@@ -146,4 +146,4 @@ void LoopbackRelay::Run() {
     ::close(listener_);
 }
 
-}  // namespace db_test
+}  // namespace test_support
