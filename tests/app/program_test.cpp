@@ -7,231 +7,23 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEvent>
-#include <QIcon>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
-#include <chrono>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/identity.h"
-#include "app/run_program.h"
 #include "assets/pictures.h"
-#include "fake_registry.h"
-#include "keys/key_codes.h"
-#include "modal_box_watcher.h"
-#include "support/firebird_fixtures.h"
-#include "support/temp_dir.h"
-#include "ui/desktop_application.h"
+#include "program_run.h"
 
+namespace app_test {
 namespace {
 
-using namespace std::chrono_literals;
 using ui_test::ModalBox;
 using ui_test::ModalBoxWatcher;
-
-constexpr const char* kTitle = "Ворталон - SQL";
-constexpr const char* kDone = "Выполнено!";
-
-// The main window while it exists, shown or not.
-QWidget* CreatedMainWindow() {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->objectName() == "MainWindow") {
-            return widget;
-        }
-    }
-    return nullptr;
-}
-
-// The main window while it is shown.
-QWidget* MainWindow() {
-    QWidget* window = CreatedMainWindow();
-    return window != nullptr && window->isVisible() ? window : nullptr;
-}
-
-int ProgressProperty(const char* name) {
-    QWidget* window = MainWindow();
-    QWidget* bar = window ? window->findChild<QWidget*>("Progress") : nullptr;
-    return bar ? bar->property(name).toInt() : -1;
-}
-
-// The Qt timer behind the main window's start timer; null while there is no main window.
-const QTimer* StartTimer() {
-    QWidget* window = CreatedMainWindow();
-    return window ? window->findChild<QTimer*>("StartTimer") : nullptr;
-}
-
-// The main window as it stood when it was first shown: caught in its show event, which comes
-// after the show handler has run and before the message loop can deliver anything else.
-class AtTheFirstShowing final : public QObject {
-  public:
-    AtTheFirstShowing() { QApplication::instance()->installEventFilter(this); }
-
-    bool seen = false;
-    QString caption;
-    QSize size;
-    QImage icon;
-    bool timer_active = false;
-    int timer_interval = -1;
-    int until_tick = -1;    // milliseconds left until the start timer's first tick
-    int progress_max = -1;  // 100 until the pass sets it
-    QElapsedTimer since;    // started at the showing
-
-  protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (seen || event->type() != QEvent::Show || watched->objectName() != "MainWindow") {
-            return false;
-        }
-        seen = true;
-        since.start();
-        const auto* window = static_cast<QWidget*>(watched);
-        caption = window->windowTitle();
-        size = window->size();
-        icon = window->windowIcon().pixmap(32, 32).toImage();
-        if (const auto* timer = window->findChild<QTimer*>("StartTimer")) {
-            timer_active = timer->isActive();
-            timer_interval = timer->interval();
-            until_tick = timer->remainingTime();
-        }
-        if (const auto* bar = window->findChild<QWidget*>("Progress")) {
-            progress_max = bar->property("max").toInt();
-        }
-        return false;
-    }
-};
-
-// Closes the main window, as its close button does, as soon as `when` holds. It checks from a
-// Qt timer, so it also acts inside the fill pass, which lets messages through after every row.
-class CloseWhen {
-  public:
-    explicit CloseWhen(std::function<bool()> when) : when_(std::move(when)) {
-        QObject::connect(&poller_, &QTimer::timeout, [this] {
-            QWidget* window = MainWindow();
-            if (window != nullptr && !closed_ && when_()) {
-                closed_ = true;
-                window->close();
-            }
-        });
-        poller_.start(1);
-    }
-
-  private:
-    std::function<bool()> when_;
-    bool closed_ = false;
-    QTimer poller_;
-};
-
-// The window closed by the operator once the final box has been answered.
-bool AfterTheFinalBox(const ModalBoxWatcher& boxes) {
-    return !boxes.Boxes().empty() && QApplication::activeModalWidget() == nullptr;
-}
-
-struct KeyRow {
-    const char* uid;  // SQL literals, NULL included
-    const char* inhex;
-    const char* acky;
-    const char* id = "NULL";
-    const char* cid = "NULL";
-};
-
-// A program directory as an installation has it: settings.ini, the client library beside the
-// program, DB/CBASE.FDB with fb_key, and no Firebird entry in the registry.
-class ProgramRun : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        WriteSettings("[main]\r\n");
-        std::filesystem::create_symlink(test_support::kSystemClientLibrary,
-                                        dir_ / "libfbclient.so.2");
-        std::filesystem::create_directory(dir_ / "DB");
-        test_support::CreateKeyDatabase(DatabaseFile());
-    }
-
-    std::filesystem::path DatabaseFile() const { return dir_ / "DB" / "CBASE.FDB"; }
-
-    void WriteSettings(const std::string& text) const {
-        std::ofstream(dir_ / "settings.ini", std::ios::binary) << text;
-    }
-
-    void RegisterInstance(platform::RegistryValue value) {
-        registry_.SetValue(app_test::kFirebirdInstancesKey, "DefaultInstance", std::move(value));
-    }
-
-    void Insert(const std::vector<KeyRow>& rows) const {
-        test_support::Connection check(DatabaseFile().string());
-        for (const KeyRow& row : rows) {
-            check.Execute(std::string("INSERT INTO fb_key (uid, id, cid, inhex, acky) VALUES (") +
-                          row.uid + ", " + row.id + ", " + row.cid + ", " + row.inhex + ", " +
-                          row.acky + ")");
-        }
-    }
-
-    // uid -> (id, cid) as text, "null" for null.
-    std::map<std::string, std::pair<std::string, std::string>> IdsByUid() const {
-        test_support::Connection check(DatabaseFile().string());
-        std::map<std::string, std::pair<std::string, std::string>> result;
-        for (const auto& row : check.Query("SELECT uid, id, cid FROM fb_key")) {
-            result[row[0].value_or("null")] = {row[1].value_or("null"), row[2].value_or("null")};
-        }
-        return result;
-    }
-
-    std::string NullIdCount() const {
-        test_support::Connection check(DatabaseFile().string());
-        return check.Scalar("SELECT count(*) FROM fb_key WHERE id IS NULL").value_or("null");
-    }
-
-    // Runs the program as main does, with a guard that ends a run that hangs.
-    int RunProgram() {
-        ui::DesktopApplication application(app::ProgramIdentity());
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            ADD_FAILURE() << "the run did not end in time";
-            QApplication::closeAllWindows();
-        });
-        guard.start(60s);
-        return app::RunProgram(application,
-                               app::Installation{(dir_ / "vortalon-sql").string(), registry_});
-    }
-
-    // A run the operator sees through: the box is answered, the bar is noted as it stood when
-    // the box came up, and the window is closed once the box is gone.
-    struct CompletedRun {
-        int exit_status = -1;
-        std::vector<ModalBox> boxes;
-        int max_at_box = -1;
-        int position_at_box = -1;
-    };
-    CompletedRun RunToTheEnd() {
-        CompletedRun run;
-        ModalBoxWatcher boxes([&](const ModalBox&) {
-            run.position_at_box = ProgressProperty("position");
-            run.max_at_box = ProgressProperty("max");
-        });
-        CloseWhen close([&] { return AfterTheFinalBox(boxes); });
-        run.exit_status = RunProgram();
-        run.boxes = boxes.Boxes();
-        return run;
-    }
-
-    test_support::TempDir dir_;
-    app_test::FakeRegistry registry_;  // no Firebird entry unless a test registers one
-};
-
-std::string Id(const char* inhex) {
-    return std::to_string(HexToInt64(inhex));
-}
-std::string Cid(const char* acky) {
-    return std::to_string(AckyToInt64(acky));
-}
 
 TEST_F(ProgramRun, FillsEveryRowWithTheKeyCodesAndReportsDone) {
     Insert({
@@ -263,19 +55,22 @@ TEST_F(ProgramRun, FillsEveryRowWithTheKeyCodesAndReportsDone) {
     EXPECT_EQ(run.max_at_box, 9);
     EXPECT_EQ(run.position_at_box, 9);
 
+    // Values worked out by hand from the conversion rules. A character outside 0-9, A-F counts
+    // as a digit of value -1, so k such characters in front make -(16^k - 1) / 15; a two-part
+    // key a-b with b at most 65535 is a * 65536 + b.
     const std::map<std::string, std::pair<std::string, std::string>> expected = {
-        {"1", {Id("00FF00AA11BB22CC"), Cid("12-3456")}},
-        {"2", {Id("0a1b"), Cid("12-34")}},
+        {"1", {"71776849503134412", "789888"}},  // 0x00FF00AA11BB22CC; 12 * 65536 + 3456
+        {"2", {"2587", "786466"}},               // 0x0A1B; 12 * 65536 + 34
         {"3", {"-1", "0"}},
         {"4", {"9223372036854775807", "0"}},
         {"5", {"15", "0"}},
         {"6", {"18822230", "0"}},
-        {"7", {Id("\xC0\xC1"), "25769803770"}},
-        {"null", {Id("NOUID"), "16777215"}},
-        {"9", {Id("OUTSIDE"), Cid("300-1")}},
-        {"10", {Id("OUTSIDE"), Cid("300-1")}},
+        {"7", {"-17", "25769803770"}},      // two letters: -1 * 16 - 1; 0x5FFFFFFFA
+        {"null", {"-69891", "16777215"}},   // NOUI: -4369, then D: -4369 * 16 + 13; 0xFFFFFF
+        {"9", {"-17895458", "19660801"}},   // OUTSI: -69905, then D and E; 0x12C0001
+        {"10", {"-17895458", "19660801"}},  // as row 9, whose update it shares
         {"11", {"null", "null"}},
-        {"12", {"0", Cid("3-3")}},
+        {"12", {"0", "196611"}},  // row 11's acky: 3 * 65536 + 3
     };
     EXPECT_EQ(IdsByUid(), expected);
 }
@@ -297,8 +92,8 @@ TEST_F(ProgramRun, RowsSharingAKeyTextEndWithOneIdAndTheLastProcessedCid) {
     const auto rows = IdsByUid();
     EXPECT_EQ(rows.at("1").first, "171");
     EXPECT_EQ(rows.at("2"), rows.at("1"));
-    EXPECT_EQ(rows.at("1").second, Cid("1-1"));  // the last of the group processed
-    EXPECT_EQ(rows.at("3"), std::make_pair(std::string("205"), Cid("3-3")));
+    EXPECT_EQ(rows.at("1").second, "65537");  // 1 * 65536 + 1: the last of the group processed
+    EXPECT_EQ(rows.at("3"), std::make_pair(std::string("205"), std::string("196611")));
 }
 
 TEST_F(ProgramRun, WithNothingCountedUpdatesNothingAndStillReportsDone) {
@@ -361,8 +156,8 @@ TEST_F(ProgramRun, AFailingRowStopsThePassAndTheNextStartFinishesTheJob) {
         << error.text;
     EXPECT_EQ(position_at_error, 2);
     const auto after_failure = IdsByUid();
-    EXPECT_EQ(after_failure.at("1"), std::make_pair(Id("01"), Cid("1-1")));
-    EXPECT_EQ(after_failure.at("2"), std::make_pair(Id("02"), Cid("2-2")));
+    EXPECT_EQ(after_failure.at("1"), std::make_pair(std::string("1"), std::string("65537")));
+    EXPECT_EQ(after_failure.at("2"), std::make_pair(std::string("2"), std::string("131074")));
     for (const char* uid : {"3", "4", "5"}) {
         EXPECT_EQ(after_failure.at(uid).first, "null") << uid;
     }
@@ -491,7 +286,7 @@ TEST_F(ProgramRun, AnticipatedStartUpFailuresEndTheProgramWithoutAPass) {
 
 TEST_F(ProgramRun, AnUncaughtStartUpErrorLeavesTheWindowOpenAndThePassFailsWithoutAConnection) {
     Insert({{"1", "'01'", "'1-1'"}});
-    RegisterInstance(app_test::DWordValue(1));
+    RegisterInstance(DWordValue(1));
     ModalBoxWatcher boxes;
     CloseWhen close([&] { return boxes.Boxes().size() == 2 && AfterTheFinalBox(boxes); });
 
@@ -509,3 +304,4 @@ TEST_F(ProgramRun, AnUncaughtStartUpErrorLeavesTheWindowOpenAndThePassFailsWitho
 }
 
 }  // namespace
+}  // namespace app_test
