@@ -1,5 +1,6 @@
 // Our settings-file code against the answers the Windows profile-string functions gave for the
-// same corpus (recorded by profile_oracle under a Russian ANSI code page).
+// same corpus (recorded by profile_oracle under a Russian ANSI code page), and, where ours is
+// known to answer otherwise, against our own recorded answers.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -45,10 +46,30 @@ std::vector<Case> LoadCases() {
     }
 }
 
+// The recorded transcripts of a file in the corpus folder, by case name.
+std::map<std::string, std::string> Answers(const std::string& file_name) {
+    return settings_corpus::SplitTranscript(
+        settings_corpus::ReadWholeFile(kCorpusDir + "/" + file_name));
+}
+
 const std::map<std::string, std::string>& WindowsAnswers() {
-    static const auto answers = settings_corpus::SplitTranscript(
-        settings_corpus::ReadWholeFile(kCorpusDir + "/windows-answers.txt"));
+    static const auto answers = Answers("windows-answers.txt");
     return answers;
+}
+
+// Ours where it is known to answer otherwise than Windows.
+const std::map<std::string, std::string>& OurAnswers() {
+    static const auto answers = Answers("our-answers.txt");
+    return answers;
+}
+
+// The cases with or without a known difference; a corpus that cannot be read, in both.
+std::vector<Case> CasesWithKnownDifference(bool known_difference) {
+    std::vector<Case> cases = LoadCases();
+    std::erase_if(cases, [&](const Case& c) {
+        return c.name != "CorpusUnreadable" && c.known_difference.empty() == known_difference;
+    });
+    return cases;
 }
 
 // A fresh folder for one case, removed afterwards.
@@ -72,30 +93,62 @@ class CaseFolder {
     fs::path path_;
 };
 
-class SettingsCorpus : public ::testing::TestWithParam<Case> {};
-
-TEST_P(SettingsCorpus, AnswersAndWritesAsWindowsDoes) {
-    const Case& c = GetParam();
-    ASSERT_NE(c.name, "CorpusUnreadable") << c.known_difference;
-    const auto windows = WindowsAnswers().find(c.name);
-    ASSERT_NE(windows, WindowsAnswers().end())
-        << "no Windows answers recorded; record them with profile_oracle --record";
-
+// Runs the case through our code in a fresh folder.
+std::string OurTranscript(const Case& c) {
     const CaseFolder folder;
     OurProfileFunctions ours;
-    const std::string transcript = settings_corpus::RunCase(c, folder.WithSeparator(), ours);
-    if (c.known_difference.empty()) {
-        EXPECT_EQ(transcript, windows->second);
-    } else if (transcript == windows->second) {
-        FAIL() << "answers as Windows now: drop the case's \"differs\" line";
-    } else {
-        GTEST_SKIP() << "known difference: " << c.known_difference << "\nWindows:\n"
-                     << windows->second << "ours:\n"
-                     << transcript;
-    }
+    return settings_corpus::RunCase(c, folder.WithSeparator(), ours);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SettingsCorpus, ::testing::ValuesIn(LoadCases()),
+// The case's recorded transcript among `answers`; null when none is recorded.
+const std::string* Recorded(const std::map<std::string, std::string>& answers, const Case& c) {
+    const auto found = answers.find(c.name);
+    return found == answers.end() ? nullptr : &found->second;
+}
+
+// A case of the corpus, with the Windows answers recorded for it.
+class CorpusCase : public ::testing::TestWithParam<Case> {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(GetParam().name, "CorpusUnreadable") << GetParam().known_difference;
+        windows_ = Recorded(WindowsAnswers(), GetParam());
+        ASSERT_NE(windows_, nullptr)
+            << "no Windows answers recorded; record them with profile_oracle --record";
+    }
+
+    const std::string* windows_ = nullptr;
+};
+
+class SettingsCorpus : public CorpusCase {};
+
+TEST_P(SettingsCorpus, AnswersAndWritesAsWindowsDoes) {
+    EXPECT_EQ(OurTranscript(GetParam()), *windows_);
+    EXPECT_EQ(Recorded(OurAnswers(), GetParam()), nullptr)
+        << "our own answers are only for cases marked \"differs\": drop them from our-answers.txt";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsCorpus,
+                         ::testing::ValuesIn(CasesWithKnownDifference(false)),
+                         [](const auto& case_info) { return case_info.param.name; });
+
+// A case marked "differs": ours answers as recorded in our-answers.txt, and still not as Windows
+// does; when it does, the mark has had its day.
+class SettingsCorpusKnownDifference : public CorpusCase {};
+
+TEST_P(SettingsCorpusKnownDifference, AnswersAsOurRecordSaysAndStillUnlikeWindows) {
+    const Case& c = GetParam();
+    const std::string* ours = Recorded(OurAnswers(), c);
+    ASSERT_NE(ours, nullptr) << "a case marked \"differs\" needs our answers in our-answers.txt";
+
+    const std::string transcript = OurTranscript(c);
+    EXPECT_TRUE(transcript != *windows_)
+        << "answers as Windows now: drop the case's \"differs\" line and its entry in "
+           "our-answers.txt";
+    EXPECT_EQ(transcript, *ours) << "known difference: " << c.known_difference;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsCorpusKnownDifference,
+                         ::testing::ValuesIn(CasesWithKnownDifference(true)),
                          [](const auto& case_info) { return case_info.param.name; });
 
 }  // namespace
