@@ -73,13 +73,16 @@ TEST_F(TimerTest, IsNotArmedWithoutHandlerOrWithZeroInterval) {
     timer.SetInterval(0);
     timer.SetEnabled(true);
     timer.SetOnTimer([&] { ++ticks; });
+    EXPECT_FALSE(Clock()->isActive()) << "zero interval";
     ui_test::ProcessEventsFor(30ms);
     EXPECT_EQ(ticks, 0) << "zero interval";
 
+    // Without a handler nothing could count a tick: the clock itself must be still.
     timer.SetOnTimer({});
     timer.SetInterval(2);
-    ui_test::ProcessEventsFor(30ms);
+    EXPECT_FALSE(Clock()->isActive()) << "no handler";
     timer.SetOnTimer([&] { ++ticks; });  // arming it from now on
+    EXPECT_TRUE(Clock()->isActive());
     EXPECT_TRUE(ui_test::ProcessEventsUntil([&] { return ticks == 1; }));
 }
 
@@ -95,7 +98,10 @@ TEST_F(TimerTest, AHandlerThatDisarmsItsTimerRunsOnce) {
         }
     });
     timer.SetEnabled(true);
-    ui_test::ProcessEventsFor(60ms);
+    ASSERT_TRUE(ui_test::ProcessEventsUntil([&] { return ticks == 1; }));
+    EXPECT_FALSE(Clock()->isActive());
+    // Quiet afterwards, for many times its interval.
+    ui_test::ProcessEventsFor(30ms);
     EXPECT_EQ(ticks, 1);
 }
 
