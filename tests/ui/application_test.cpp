@@ -56,6 +56,19 @@ TEST(ApplicationIdentity, TheGivenIconIsTheIconOfTheApplicationAndItsWindows) {
     EXPECT_EQ(shown(ui::NativeWidget(form).windowIcon()), icon);
 }
 
+// The program's icon picture as Qt reads it for the application: a PNG, which never passes
+// through the JPEG decoder.
+TEST(ApplicationIdentity, TheIconPictureIsA32PixelSquareWithTransparentCornersToQt) {
+    const auto png = assets::IconPng();
+    const QImage icon = QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG");
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.width(), 32);
+    EXPECT_EQ(icon.height(), 32);
+    EXPECT_TRUE(icon.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(icon.pixel(16, 16)), 255);
+}
+
 TEST_F(ApplicationTest, DefaultErrorReportShowsTheMessageWithTheTitleAndTheErrorIcon) {
     ui_test::ModalBoxWatcher watcher;
     application.ShowException(std::runtime_error("Невозможно записать файл"));

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QImage>
 #include <cstdlib>
 #include <ostream>
 #include <stdexcept>
@@ -63,25 +62,17 @@ TEST(JpegDecoder, DecodesTheBannerWhoseRightEdgeMeetsTheStrip) {
     EXPECT_GT(white_pixels, 500);
 }
 
-TEST(JpegDecoder, TheIconIsA32PixelSquareWithTransparentCorners) {
-    const auto png = assets::IconPng();
-    const QImage icon = QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG");
-    ASSERT_FALSE(icon.isNull());
-    EXPECT_EQ(icon.width(), 32);
-    EXPECT_EQ(icon.height(), 32);
-    EXPECT_TRUE(icon.hasAlphaChannel());
-    EXPECT_EQ(qAlpha(icon.pixel(0, 0)), 0);
-    EXPECT_EQ(qAlpha(icon.pixel(16, 16)), 255);
-}
-
 std::vector<std::uint8_t> Banner() {
     const auto bytes = assets::BannerJpeg();
     return {bytes.begin(), bytes.end()};
 }
 
+// Damaged data and the message libjpeg gives for it: an error, or a warning about data it
+// would otherwise paper over, which the decoder turns into an error.
 struct CorruptCase {
     const char* name;
     std::vector<std::uint8_t> data;
+    const char* message;
     friend std::ostream& operator<<(std::ostream& out, const CorruptCase& c) {
         return out << c.name;
     }
@@ -94,26 +85,30 @@ TEST_P(CorruptJpeg, IsRejectedWithLibjpegsMessage) {
         ui::DecodeJpeg(GetParam().data);
         FAIL() << "decoded";
     } catch (const std::runtime_error& error) {
-        EXPECT_GT(std::string(error.what()).size(), 5u) << error.what();
+        EXPECT_STREQ(error.what(), GetParam().message);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Data, CorruptJpeg,
-    testing::Values(CorruptCase{"Empty", {}},
-                    CorruptCase{"NotAJpeg", {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0}},
+    testing::Values(CorruptCase{"Empty", {}, "Empty input file"},
+                    CorruptCase{"NotAJpeg",
+                                {'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0},
+                                "Not a JPEG file: starts with 0x47 0x49"},
                     CorruptCase{"HeaderOnly",
                                 [] {
                                     auto data = Banner();
                                     data.resize(300);
                                     return data;
-                                }()},
+                                }(),
+                                "Premature end of JPEG file"},
                     CorruptCase{"TruncatedScan",
                                 [] {
                                     auto data = Banner();
                                     data.resize(data.size() / 2);
                                     return data;
-                                }()},
+                                }(),
+                                "Premature end of JPEG file"},
                     CorruptCase{"DamagedScan",
                                 [] {
                                     auto data = Banner();
@@ -123,17 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
                                         data[i] = 0xFF;
                                     }
                                     return data;
-                                }()}),
+                                }(),
+                                "Corrupt JPEG data: premature end of data segment"}),
     [](const testing::TestParamInfo<CorruptCase>& param) { return param.param.name; });
-
-TEST(JpegDecoder, CarriesLibjpegsOwnText) {
-    const std::vector<std::uint8_t> gif{'G', 'I', 'F', '8', '9', 'a', 0, 0, 0, 0};
-    try {
-        ui::DecodeJpeg(gif);
-        FAIL() << "decoded";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "Not a JPEG file: starts with 0x47 0x49");
-    }
-}
 
 }  // namespace
