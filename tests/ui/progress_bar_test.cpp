@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <ostream>
 #include <stdexcept>
+#include <vector>
 
 #include "ui/desktop_application.h"
 #include "ui/form.h"
@@ -30,49 +31,67 @@ class ProgressBarTest : public testing::Test {
     ui::ProgressBar bar;
 };
 
-TEST_F(ProgressBarTest, StartsEmptyWithRangeZeroToHundred) {
-    EXPECT_EQ(Max(), 100);
-    EXPECT_EQ(bar.Position(), 0);
+// One change the fill pass or the window makes to the bar.
+struct Change {
+    enum class Kind { Max, Position, Steps } kind;
+    int value;  // the new max or position, or how many steps of SetPosition(Position() + 1)
+};
+constexpr Change MaxTo(int value) {
+    return {Change::Kind::Max, value};
+}
+constexpr Change PositionTo(int value) {
+    return {Change::Kind::Position, value};
+}
+constexpr Change Steps(int count) {
+    return {Change::Kind::Steps, count};
 }
 
-struct ClampCase {
-    int max;
-    int position;
-    int kept;
-    friend std::ostream& operator<<(std::ostream& out, const ClampCase& c) {
-        return out << "max " << c.max << " position " << c.position;
-    }
+struct RangeCase {
+    const char* name;
+    std::vector<Change> changes;
+    int max;       // the range's top afterwards
+    int position;  // the position kept
+    friend std::ostream& operator<<(std::ostream& out, const RangeCase& c) { return out << c.name; }
 };
 
-class ProgressBarClamping : public ProgressBarTest,
-                            public testing::WithParamInterface<ClampCase> {};
+class ProgressBarRange : public ProgressBarTest, public testing::WithParamInterface<RangeCase> {};
 
-TEST_P(ProgressBarClamping, KeepsThePositionWithinZeroToMax) {
-    bar.SetMax(GetParam().max);
-    bar.SetPosition(GetParam().position);
-    EXPECT_EQ(bar.Position(), GetParam().kept);
-}
-
-INSTANTIATE_TEST_SUITE_P(Positions, ProgressBarClamping,
-                         testing::Values(ClampCase{100, 50, 50}, ClampCase{100, 100, 100},
-                                         ClampCase{100, 101, 100}, ClampCase{3, 4, 3},
-                                         ClampCase{3, -1, 0}, ClampCase{0, 1, 0},
-                                         ClampCase{2147483647, 2147483647, 2147483647}));
-
-TEST_F(ProgressBarTest, StaysFullWhenMoreStepsComeThanCounted) {
-    bar.SetMax(3);
-    bar.SetPosition(0);
-    for (int step = 0; step < 5; ++step) {
-        bar.SetPosition(bar.Position() + 1);
+TEST_P(ProgressBarRange, KeepsThePositionWithinZeroToMax) {
+    for (const Change& change : GetParam().changes) {
+        switch (change.kind) {
+            case Change::Kind::Max:
+                bar.SetMax(change.value);
+                break;
+            case Change::Kind::Position:
+                bar.SetPosition(change.value);
+                break;
+            case Change::Kind::Steps:
+                for (int step = 0; step < change.value; ++step) {
+                    bar.SetPosition(bar.Position() + 1);
+                }
+                break;
+        }
     }
-    EXPECT_EQ(bar.Position(), 3);
+    EXPECT_EQ(Max(), GetParam().max);
+    EXPECT_EQ(bar.Position(), GetParam().position);
 }
 
-TEST_F(ProgressBarTest, ASmallerMaxPullsThePositionDown) {
-    bar.SetPosition(80);
-    bar.SetMax(10);
-    EXPECT_EQ(bar.Position(), 10);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ProgressBarRange,
+    testing::Values(
+        RangeCase{"Untouched", {}, 100, 0},
+        RangeCase{"Inside", {MaxTo(100), PositionTo(50)}, 100, 50},
+        RangeCase{"AtMax", {MaxTo(100), PositionTo(100)}, 100, 100},
+        RangeCase{"AboveMax", {MaxTo(100), PositionTo(101)}, 100, 100},
+        RangeCase{"AboveASmallMax", {MaxTo(3), PositionTo(4)}, 3, 3},
+        RangeCase{"BelowZero", {MaxTo(3), PositionTo(-1)}, 3, 0},
+        RangeCase{"EmptyRange", {MaxTo(0), PositionTo(1)}, 0, 0},
+        RangeCase{
+            "LargestRange", {MaxTo(2147483647), PositionTo(2147483647)}, 2147483647, 2147483647},
+        // The pass's steps: more rows than counted leave the bar full.
+        RangeCase{"MoreStepsThanCounted", {MaxTo(3), PositionTo(0), Steps(5)}, 3, 3},
+        RangeCase{"ASmallerMaxPullsThePositionDown", {PositionTo(80), MaxTo(10)}, 10, 10}),
+    [](const testing::TestParamInfo<RangeCase>& param) { return param.param.name; });
 
 TEST_F(ProgressBarTest, RejectsANegativeMax) {
     EXPECT_THROW(bar.SetMax(-1), std::out_of_range);
