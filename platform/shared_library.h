@@ -13,8 +13,10 @@ class SharedLibrary {
     using Procedure = void (*)();
 
     // The library loaded under exactly `name` (no search rules added), loading it when the
-    // process has not loaded it under that name yet. nullptr when the loader refuses the file;
-    // a later call tries again.
+    // process has not loaded it under that name yet. The libraries it imports are looked for
+    // beside it, never in the current directory (on Windows; elsewhere as the loader does).
+    // nullptr when the loader refuses the file or a library it imports is not found; a later
+    // call tries again.
     static const SharedLibrary* Load(const std::string& name);
 
     // The exported function `symbol`, or nullptr when the library has none of that name.

@@ -1,9 +1,28 @@
 #include "db/detail/client_api.h"
 
+#include <type_traits>
+
 #include "platform/shared_library.h"
 
 namespace db::detail {
 namespace {
+
+// The one entry point whose type is spelled out must still be ibase.h's own, calling convention
+// included: on 32-bit Windows the client library's functions are __stdcall (the callee pops the
+// arguments), and a pointer of another convention would corrupt the stack at every call.
+#if defined(_MSC_VER)
+#pragma warning(push)
+#pragma warning(disable : 4996)
+#else
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#endif
+static_assert(std::is_same_v<decltype(ClientApi::interprete), decltype(&isc_interprete)>);
+#if defined(_MSC_VER)
+#pragma warning(pop)
+#else
+#pragma GCC diagnostic pop
+#endif
 
 template <typename Function>
 bool Bind(const platform::SharedLibrary& library, const char* name, Function& target) {

@@ -1,10 +1,11 @@
 /* Test-only stand-in for the Windows Firebird client library: each exported entry point takes the
- * Windows x64 calling convention and forwards the call to Debian's libfbclient.so.2.
+ * calling convention of the Windows client library of the same width and forwards the call to
+ * Debian's libfbclient.so.2 of that width (x86-64 or i386).
  *
- * Compiled with the host's gcc, never with winegcc: under winegcc ibase.h would declare the Linux
- * library's functions with the Windows calling convention. The export names are given by
- * fbclient.spec; the functions here carry a prefix so they never stand in for the Linux library's
- * own symbols.
+ * Compiled with the host's gcc (with -m32 for the 32-bit stand-in), never with winegcc: under
+ * winegcc ibase.h would declare the Linux library's functions with the Windows calling
+ * convention. The export names are given by fbclient.spec; the functions here carry a prefix so
+ * they never stand in for the Linux library's own symbols.
  *
  * Arguments pass through unchanged: status vectors, handles, parameter blocks and SQL descriptor
  * areas have one layout on both sides (checked below), and every pointer is the same memory. Only
@@ -17,20 +18,39 @@
 
 #include "unix_name.h"
 
-/* The sizes the Windows x64 client library gives these types. */
-_Static_assert(sizeof(ISC_STATUS) == 8, "status vector entries are 8 bytes on Windows x64");
-_Static_assert(sizeof(FB_API_HANDLE) == 4, "handles are 4 bytes on Windows x64");
+/* The sizes the Windows client library of each width gives these types, which the Linux library
+ * of the same width shares. */
+_Static_assert(sizeof(FB_API_HANDLE) == 4, "handles are 4 bytes");
 _Static_assert(sizeof(ISC_LONG) == 4, "ISC_LONG is a Windows long: 4 bytes");
 _Static_assert(sizeof(ISC_INT64) == 8, "ISC_INT64 is 8 bytes");
+_Static_assert(offsetof(XSQLVAR, sqldata) == 8, "XSQLVAR.sqldata at 8");
+
+#if defined(__x86_64__)
+_Static_assert(sizeof(ISC_STATUS) == 8, "status vector entries are 8 bytes on Windows x64");
 _Static_assert(sizeof(XSQLVAR) == 160, "XSQLVAR is 160 bytes on Windows x64");
 _Static_assert(sizeof(XSQLDA) == 184, "XSQLDA is 184 bytes on Windows x64");
-_Static_assert(offsetof(XSQLVAR, sqldata) == 8, "XSQLVAR.sqldata at 8");
 _Static_assert(offsetof(XSQLVAR, sqlind) == 16, "XSQLVAR.sqlind at 16");
 _Static_assert(offsetof(XSQLVAR, sqlname_length) == 24, "XSQLVAR.sqlname_length at 24");
 _Static_assert(offsetof(XSQLVAR, aliasname) == 128, "XSQLVAR.aliasname at 128");
 _Static_assert(offsetof(XSQLDA, sqlvar) == 24, "XSQLDA.sqlvar at 24");
-
+/* The Windows x64 calling convention. */
 #define STANDIN __attribute__((ms_abi, visibility("hidden")))
+#elif defined(__i386__)
+_Static_assert(sizeof(ISC_STATUS) == 4, "status vector entries are 4 bytes on 32-bit Windows");
+_Static_assert(sizeof(XSQLVAR) == 152, "XSQLVAR is 152 bytes on 32-bit Windows");
+_Static_assert(sizeof(XSQLDA) == 172, "XSQLDA is 172 bytes on 32-bit Windows");
+_Static_assert(offsetof(XSQLVAR, sqlind) == 12, "XSQLVAR.sqlind at 12");
+_Static_assert(offsetof(XSQLVAR, sqlname_length) == 16, "XSQLVAR.sqlname_length at 16");
+_Static_assert(offsetof(XSQLVAR, aliasname) == 120, "XSQLVAR.aliasname at 120");
+_Static_assert(offsetof(XSQLDA, sqlvar) == 20, "XSQLDA.sqlvar at 20");
+/* The 32-bit client library's entry points are __stdcall (the callee pops its arguments); gcc
+ * -m32 would take ms_abi silently and make cdecl functions. Windows promises a 32-bit callee only
+ * a 4-byte aligned stack, while the Linux library's code expects 16 bytes: each forwarder
+ * realigns it. */
+#define STANDIN __attribute__((stdcall, force_align_arg_pointer, visibility("hidden")))
+#else
+#error "The stand-in forwards for x86-64 and i386 only"
+#endif
 
 /* Longest database name the stand-in translates; Firebird's own limit is smaller. */
 enum { kNameSize = 4096 };

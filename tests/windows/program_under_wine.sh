@@ -1,20 +1,47 @@
 #!/usr/bin/env bash
-# The Windows program end to end under Wine and Xvfb, against this machine's Firebird through the
-# stand-in fbclient.dll: a full pass over a laid-out installation (ids and cids checked against
-# the key conversions), the start-up failures, each with its box and exit status 0, and a pass
-# with the client library found through the registry's Firebird instance.
+# A Windows program end to end under Wine and Xvfb, against this machine's Firebird through the
+# stand-in fbclient.dll of the program's width: a full pass over a laid-out installation (ids and
+# cids checked against the key conversions), the start-up failures, each with its box and exit
+# status 0, a client library of the other width, and the client library found through the
+# registry's Firebird instance, registered in the program's own view of the registry and in the
+# other one.
 #
-#   program_under_wine.sh PROGRAM.exe STANDIN_FBCLIENT_DLL WINE_PREFIX WORK_FOLDER
+#   program_under_wine.sh PROGRAM.exe STANDIN_FBCLIENT_DLL OTHER_WIDTH_DLL WINE_PREFIX WORK_FOLDER
+#
+# The 64-bit program opens its database with the embedded engine, in WORK_FOLDER. The 32-bit
+# stand-in has no embedded engine (Debian's i386 engine does not install beside the 64-bit one),
+# so the 32-bit program opens its database on the private server (scripts/firebird-server, found
+# through VORTALON_FB_SERVER_STATE, as the tests' CTest fixture sets it), in a folder under /tmp
+# where that server opens databases; settings.ini then names the server and SYSDBA's password.
 set -euo pipefail
 program=$(realpath "$1")
 standin=$(realpath "$2")
-export WINEPREFIX=$(realpath -m "$3")
-work=$(realpath -m "$4")
+other_width_library=$(realpath "$3")
+export WINEPREFIX=$(realpath -m "$4")
+work=$(realpath -m "$5")
 root=$(cd "$(dirname "$0")/../.." && pwd)
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 rows=1000
 title='Ворталон - SQL'
 error_caption='Ошибка'
+
+# The program's width from its PE header (the machine field after the "PE\0\0" signature), and
+# with it the registry view it reads and the way it reaches its database.
+pe_offset=$(od -An -tu4 -j60 -N4 "$program" | tr -d ' ')
+case "$(od -An -tx2 -j$((pe_offset + 4)) -N2 "$program" | tr -d ' ')" in
+014c) own_view=/reg:32 other_view=/reg:64 mode=server ;;
+8664) own_view=/reg:64 other_view=/reg:32 mode=embedded ;;
+*) echo "FAIL: $program is no x86 or x86-64 Windows program" >&2 && exit 1 ;;
+esac
+echo "--- $(basename "$program"): registry view $own_view, database $mode"
+
+server_password=
+if [ "$mode" = server ]; then
+    state=${VORTALON_FB_SERVER_STATE:?the 32-bit program needs the private server}
+    server=127.0.0.1/$(head -n 1 "$state/port")
+    server_password=$(sed -n 's/^ISC_PASSWORD="\(.*\)"$/\1/p' "$state/SYSDBA.password")
+    work=$(mktemp -d /tmp/vortalon-program.XXXXXX)
+fi
 
 # The prefix (and its server) come from the tests' emulator script; it also makes a new prefix.
 "$root/scripts/wine-run" "$WINEPREFIX" cmd /c exit >/dev/null 2>&1
@@ -29,9 +56,14 @@ xvfb_pid=$!
 instance_key='HKLM\SOFTWARE\Firebird Project\Firebird Server\Instances'
 instance="$WINEPREFIX/drive_c/vortalon-test-firebird"
 cleanup() {
-    # The instance the last case registers must not reach later runs in the prefix.
-    wine reg delete "$instance_key" /v DefaultInstance /f >/dev/null 2>&1 || true
+    # The instance the registry cases register must not reach later runs in the prefix.
+    for view in /reg:32 /reg:64; do
+        wine reg delete "$instance_key" /v DefaultInstance "$view" /f >/dev/null 2>&1 || true
+    done
     rm -rf "$instance"
+    if [ "$mode" = server ]; then
+        rm -rf "$work"
+    fi
     wineserver -k >/dev/null 2>&1 || true
     kill "$xvfb_pid" 2>/dev/null || true
 }
@@ -49,9 +81,32 @@ fail() {
     exit 1
 }
 
+# The database directory as the program names it: the embedded engine's file, or the same
+# file on the private server.
+database_directory() {
+    local directory
+    directory="Z:$(echo "$work/DB" | tr / '\\')"
+    if [ "$mode" = server ]; then
+        directory="$server:$directory"
+    fi
+    echo "$directory"
+}
+
+set_database_path() {
+    printf '[main]\r\nDB_path=%s\r\n' "$1" >"$work/settings.ini"
+    if [ "$mode" = server ]; then
+        printf 'DB_pass=%s\r\n' "$server_password" >>"$work/settings.ini"
+    fi
+}
+
+# The installation, with DB_path as an installer leaves it (empty) for the embedded engine, and
+# naming the server's database for the server.
 lay_out() {
     "$root/scripts/lay-out-installation" "$work" "$rows" "$standin" "$program" >/dev/null
     mv "$work/libfbclient.so.2" "$work/fbclient.dll"
+    if [ "$mode" = server ]; then
+        set_database_path "$(database_directory)"
+    fi
 }
 
 # The first visible window with the caption that is a box (the application's task-bar window
@@ -96,10 +151,19 @@ database_path_setting() {
     tr -d '\r' <"$work/settings.ini" | sed -n 's/^DB_path=//p'
 }
 
+expect_database_path() {
+    [ "$(database_path_setting)" = "$1" ] || fail "DB_path is '$(database_path_setting)', not '$1'"
+    echo "ok: DB_path is '$1'"
+}
+
 # Every row's id and cid as the key conversions give them for the laid-out key texts.
 check_keys() {
+    local database=$work/DB/CBASE.FDB
+    if [ "$mode" = server ]; then
+        database=$server:$database
+    fi
     printf 'SET LIST OFF;\nSELECT inhex, acky, id, cid FROM fb_key;\n' |
-        isql-fb -q -u SYSDBA "$work/DB/CBASE.FDB" | python3 -c '
+        ISC_PASSWORD=$server_password isql-fb -q -u SYSDBA "$database" | python3 -c '
 import sys
 def signed(v): return v - (1 << 64) if v >= 1 << 63 else v
 def acky(t):
@@ -127,10 +191,8 @@ echo "--- full pass over $rows rows"
 lay_out
 run_answering "$title" close
 check_keys
-expected_directory="Z:$(echo "$work/DB" | tr / '\\')"
-[ "$(database_path_setting)" = "$expected_directory" ] ||
-    fail "DB_path is '$(database_path_setting)', not '$expected_directory'"
-echo "ok: DB_path settled as $expected_directory"
+# Without a DB_path the program settles on the folder beside it; a path it was given stays.
+expect_database_path "$(database_directory)"
 
 echo "--- no settings file"
 lay_out
@@ -139,25 +201,49 @@ run_answering "$error_caption"
 
 echo "--- no client library"
 lay_out
+set_database_path "$(database_directory)"
 rm "$work/fbclient.dll"
 run_answering "$error_caption"
+expect_database_path "$(database_directory)"
 
-echo "--- a client library that is not one"
-lay_out
-echo 'not a library' >"$work/fbclient.dll"
-run_answering "$error_caption"
+# Each of these is a connection that fails: DB_path is emptied.
+for library in "not a library" "a library of the other width"; do
+    echo "--- a client library that is $library"
+    lay_out
+    set_database_path "$(database_directory)"
+    if [ "$library" = "not a library" ]; then
+        echo 'not a library' >"$work/fbclient.dll"
+    else
+        cp "$other_width_library" "$work/fbclient.dll"
+    fi
+    run_answering "$error_caption"
+    expect_database_path ""
+done
 
 echo "--- a database that cannot be opened"
 lay_out
-printf '[main]\r\nDB_path=C:\\nowhere\r\n' >"$work/settings.ini"
+set_database_path 'C:\nowhere'
 run_answering "$error_caption"
-[ -z "$(database_path_setting)" ] || fail "DB_path not cleared: '$(database_path_setting)'"
-echo "ok: DB_path cleared"
+expect_database_path ""
 
-echo "--- the client library of the registry's Firebird instance"
-lay_out
-mkdir -p "$instance/bin"
-mv "$work/fbclient.dll" "$instance/bin/fbclient.dll"
-wine reg add "$instance_key" /v DefaultInstance /d 'C:\vortalon-test-firebird' /f >/dev/null 2>&1
-run_answering "$title" close
-check_keys
+# The client library of a Firebird instance that the registry names in the program's own view is
+# found; one named only in the other view is not (nothing is written then).
+for view in "$other_view" "$own_view"; do
+    echo "--- the client library of the Firebird instance registered with $view"
+    lay_out
+    set_database_path "$(database_directory)"
+    mkdir -p "$instance/bin"
+    mv "$work/fbclient.dll" "$instance/bin/fbclient.dll"
+    for unset_view in /reg:32 /reg:64; do
+        wine reg delete "$instance_key" /v DefaultInstance "$unset_view" /f >/dev/null 2>&1 || true
+    done
+    wine reg add "$instance_key" /v DefaultInstance /d 'C:\vortalon-test-firebird' "$view" /f \
+        >/dev/null 2>&1 || fail "wine reg add $view"
+    if [ "$view" = "$own_view" ]; then
+        run_answering "$title" close
+        check_keys
+    else
+        run_answering "$error_caption"
+        expect_database_path "$(database_directory)"
+    fi
+done
