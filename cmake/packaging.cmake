@@ -1,0 +1,84 @@
+# The release packages: what an operator unpacks beside an installation, made by CPack (the
+# package workflow presets; the README's "Release packages" says what is in them).
+#
+#   Windows: a ZIP with the programs of both widths, each in a folder named for its width (a
+#            64-bit build with VORTALON_PACKAGE_32_BIT_PROGRAM; any other: its own program);
+#   Linux:   a .tar.gz with the program;
+#   both:    the sample settings.ini and the operator's note README.txt.
+#
+# The archives' names carry the version (the project version, that of the Windows version
+# resource) and the widths of the programs inside. They are left in VORTALON_PACKAGE_DIRECTORY,
+# where SHA256SUMS lists every release archive of the folder (cmake/sha256sums.cmake).
+
+option(VORTALON_PACKAGE_32_BIT_PROGRAM
+       "A 64-bit Windows build also builds the 32-bit program, for the package with both" OFF)
+set(VORTALON_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages CACHE PATH
+    "Folder in which cpack leaves the release archives and their SHA256SUMS")
+
+# The programs in the package, by their paths in it (app/CMakeLists.txt installs them there).
+math(EXPR own_bits "${CMAKE_SIZEOF_VOID_P} * 8")
+set(package_widths ${own_bits}-bit)
+if(NOT WIN32)
+    set(VORTALON_PACKAGE_PROGRAMS vortalon-sql)
+elseif(own_bits EQUAL 64 AND VORTALON_PACKAGE_32_BIT_PROGRAM)
+    include(${CMAKE_CURRENT_LIST_DIR}/program-32-bit.cmake)
+    set(package_widths 32-and-64-bit)
+    set(VORTALON_PACKAGE_PROGRAMS 32-bit/vortalon-sql.exe 64-bit/vortalon-sql.exe)
+else()
+    set(VORTALON_PACKAGE_PROGRAMS ${own_bits}-bit/vortalon-sql.exe)
+endif()
+
+# What differs between the systems: the archive, the client library's name, an example folder
+# in the operator's files, and the note's text file conventions. The Windows note opens in any
+# Notepad: CR LF line ends and a UTF-8 byte-order mark (without one, older Notepads read it in
+# the machine's code page).
+if(WIN32)
+    set(package_system windows)
+    set(CPACK_GENERATOR ZIP)
+    set(package_extension zip)
+    set(CLIENT_LIBRARY fbclient.dll)
+    set(EXAMPLE_DATABASE_FOLDER "C:\\Vortalon\\DB")
+    set(note_newlines CRLF)
+    string(ASCII 239 187 191 note_start)
+else()
+    set(package_system linux)
+    set(CPACK_GENERATOR TGZ)
+    set(package_extension tar.gz)
+    set(CLIENT_LIBRARY libfbclient.so.2)
+    set(EXAMPLE_DATABASE_FOLDER /srv/vortalon/DB)
+    set(note_newlines LF)
+    set(note_start "")
+endif()
+set(VORTALON_PACKAGE_FILE_NAME
+    vortalon-sql-${PROJECT_VERSION}-${package_system}-${package_widths})
+set(VORTALON_PACKAGE
+    ${VORTALON_PACKAGE_DIRECTORY}/${VORTALON_PACKAGE_FILE_NAME}.${package_extension})
+
+# The operator's files, written for this system. The note's lines marked "windows| " or
+# "linux| " belong to that system only, and the marks go. The sample settings file is plain
+# ASCII with CR LF line ends on both systems, as installations keep it.
+set(operator_files ${CMAKE_BINARY_DIR}/operator-files)
+set(note_template ${PROJECT_SOURCE_DIR}/packaging/README.txt.in)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${note_template})
+file(READ ${note_template} note)
+string(REGEX REPLACE "\n${package_system}\\| ?" "\n" note "${note}")
+string(REGEX REPLACE "\n(windows|linux)\\|[^\n]*" "" note "${note}")
+file(CONFIGURE OUTPUT ${operator_files}/README.txt CONTENT "${note_start}${note}" @ONLY
+     NEWLINE_STYLE ${note_newlines})
+configure_file(${PROJECT_SOURCE_DIR}/packaging/settings.ini.in ${operator_files}/settings.ini
+               @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${operator_files}/README.txt ${operator_files}/settings.ini DESTINATION .
+        COMPONENT operator_files)
+
+# Only the program and the operator's files go into the archives, whatever else the build
+# installs.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${CMAKE_BINARY_DIR};${PROJECT_NAME};program;/"
+    "${CMAKE_BINARY_DIR};${PROJECT_NAME};operator_files;/")
+set(CPACK_PACKAGE_NAME vortalon-sql)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME ${VORTALON_PACKAGE_FILE_NAME})
+set(CPACK_PACKAGE_DIRECTORY ${VORTALON_PACKAGE_DIRECTORY})
+set(CPACK_STRIP_FILES ON)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/sha256sums.cmake)
+include(CPack)
