@@ -16,11 +16,13 @@
 //                        program may): the program can then neither read nor write it
 //   --poll-ms N          how often the windows are looked at (default 5 ms)
 //
-// Every box is answered with OK as soon as it is seen. The report, one line each, in UTF-8:
+// Every box is answered with OK as soon as it is seen. Which icon a box shows is not told: the
+// icon's handle means nothing in another process (tests/windows/ui_win32_test.cpp checks it). The
+// report, one line each, in UTF-8:
 //
 //   started: shown | started: minimised
 //   shown: SECONDS                       the main window became visible (since the start)
-//   box: SECONDS caption=... icon=error|none buttons=N owner=application|form|none|other
+//   box: SECONDS caption=... icon=shown|none buttons=N owner=application|form|none|other
 //        window=enabled|disabled|hidden|none text=...   (one line; CR and LF in texts as \r and \n)
 //   answered during the pass: POSITION/TOP | not answered during the pass
 //   exit: STATUS
@@ -217,7 +219,7 @@ std::wstring Describe(HWND box, const ProgramWindows& windows, double at) {
                                   : IsWindowEnabled(windows.form)  ? L"enabled"
                                                                    : L"disabled";
     return L"box: " + Stamp(at) + L" caption=" + OneLine(TextOf(box)) + L" icon=" +
-           (content.icon ? L"error" : L"none") + L" buttons=" + std::to_wstring(content.buttons) +
+           (content.icon ? L"shown" : L"none") + L" buttons=" + std::to_wstring(content.buttons) +
            L" owner=" + owner_name + L" window=" + window_state + L" text=" + OneLine(content.text);
 }
 

@@ -100,9 +100,9 @@ echo "--- a Cyrillic folder on a Russian Windows: its name in the box of a refus
 lay_out "$folder" 20
 drive "$russian" "$folder" --hold "$(windows_path "$folder/settings.ini")" --close-after-box 2
 expect_line 'started: shown'
-[ "$(boxes | head -n 1)" = "caption=$title icon=error buttons=1 owner=application window=hidden text=Unable to write to $(windows_path "$folder")\\settings.ini." ] ||
+[ "$(boxes | head -n 1)" = "caption=$title icon=shown buttons=1 owner=application window=hidden text=Unable to write to $(windows_path "$folder")\\settings.ini." ] ||
     fail "the first box is not the refused write with the folder's name"
-boxes | sed -n 2p | grep -q "^caption=$title icon=error buttons=1 owner=application window=disabled text=" ||
+boxes | sed -n 2p | grep -q "^caption=$title icon=shown buttons=1 owner=application window=disabled text=" ||
     fail "the pass's error is not reported in the second box"
 expect_line 'exit: 0'
 
@@ -115,7 +115,7 @@ CREATE TRIGGER t_key FOR fb_key BEFORE UPDATE AS BEGIN EXCEPTION e_key; END^
 COMMIT^
 SQL
 drive "$western" "$work/trigger" --close-after-box 1
-boxes | grep -q "^caption=$title icon=error buttons=1 owner=application window=disabled text=.*Ключ отвергнут: пропуск заблокирован" ||
+boxes | grep -q "^caption=$title icon=shown buttons=1 owner=application window=disabled text=.*Ключ отвергнут: пропуск заблокирован" ||
     fail "the trigger's message is not shown as written"
 expect_line 'exit: 0'
 expect_rows_lacking_id "$work/trigger" 200
