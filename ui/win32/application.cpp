@@ -143,9 +143,9 @@ void HiddenApplication::PostQuit() {
 
 void HiddenApplication::ProcessMessages() {
     // The fill pass calls this after every row. Under Wine each look at the queue is a round trip
-    // to the Wine server, which on a busy machine costs as much as the row itself; so the queue
+    // to the Wine server, which on a busy machine costs more than a row of the pass; so the queue
     // is looked at once per interval at most, and what arrives in between waits for the next
-    // look, a few milliseconds later.
+    // look, within a display frame.
     const auto now = std::chrono::steady_clock::now();
     if (now < next_look_) {
         return;

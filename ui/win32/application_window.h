@@ -27,8 +27,9 @@ class HiddenApplication final : public NativeApplication {
     void ProcessMessages() override;
     void Run(Form& main_form) override;
 
-    // How long what arrives may wait while the pass runs: far below what an operator notices.
-    static constexpr std::chrono::milliseconds kLookInterval{5};
+    // How long what arrives may wait while the pass runs: about a display frame, which no
+    // operator notices.
+    static constexpr std::chrono::milliseconds kLookInterval{16};
 
   private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
