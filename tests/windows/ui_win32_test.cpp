@@ -354,7 +354,8 @@ TEST_F(Win32Toolkit, FormIsCentredOnTheWholeScreenNotItsWorkArea) {
     form_.SetClientSize({420, 160});
     form_.Show();
     SystemParametersInfoW(SPI_SETWORKAREA, 0, &saved, 0);
-    ASSERT_EQ(area.left, 200) << "the window system keeps no work area of its own";
+    ASSERT_EQ(area.left, 200) << "the window system took no work area: screen and work area "
+                                 "cannot be told apart here";
 
     RECT frame{};
     GetWindowRect(ui::NativeWindow(form_), &frame);
