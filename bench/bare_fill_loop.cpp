@@ -14,9 +14,15 @@
 //
 // It prints "rows=N seconds=S rows_per_second=R cpu_seconds=C waits=W" for the count, the cursor
 // and the updates (the attachment is not timed; W counts the times the process gave up the
-// processor to wait), and exits 1 with the client library's message on error.
+// processor to wait, which Windows does not count: there the report ends with C), and exits 1
+// with the client library's message on error. The same source builds for Windows, linked to
+// fbclient.dll (bench/windows-bench).
 #include <ibase.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/resource.h>
+#endif
 
 #include <array>
 #include <chrono>
@@ -369,18 +375,42 @@ long UpdateRowsLackingId(Attachment& attachment) {
     return rows;
 }
 
-rusage Usage() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage;
+// What the process has used so far.
+struct Usage {
+    double cpu_seconds = 0;
+    long waits = 0;
+};
+
+#ifdef _WIN32
+Usage UsageSoFar() {
+    FILETIME created{};
+    FILETIME exited{};
+    FILETIME kernel{};
+    FILETIME user{};
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    const auto seconds = [](const FILETIME& time) {
+        return static_cast<double>((std::uint64_t{time.dwHighDateTime} << 32) |
+                                   time.dwLowDateTime) /
+               1e7;
+    };
+    return {seconds(kernel) + seconds(user), 0};
 }
 
-double CpuSeconds(const rusage& usage) {
+void PrintWaits(long) {}
+#else
+Usage UsageSoFar() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
     const auto seconds = [](const timeval& time) {
         return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
     };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    return {seconds(usage.ru_utime) + seconds(usage.ru_stime), usage.ru_nvcsw};
 }
+
+void PrintWaits(long waits) {
+    std::printf(" waits=%ld", waits);
+}
+#endif
 
 }  // namespace
 
@@ -391,14 +421,16 @@ int main(int argc, char** argv) {
     }
     try {
         Attachment attachment(argv[1], std::getenv("VORTALON_BENCH_PASSWORD"));
-        const rusage before = Usage();
+        const Usage before = UsageSoFar();
         const auto start = std::chrono::steady_clock::now();
         const long rows = UpdateRowsLackingId(attachment);
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        const rusage after = Usage();
-        std::printf("rows=%ld seconds=%.3f rows_per_second=%.0f cpu_seconds=%.3f waits=%ld\n", rows,
+        const Usage after = UsageSoFar();
+        std::printf("rows=%ld seconds=%.3f rows_per_second=%.0f cpu_seconds=%.3f", rows,
                     elapsed.count(), static_cast<double>(rows) / elapsed.count(),
-                    CpuSeconds(after) - CpuSeconds(before), after.ru_nvcsw - before.ru_nvcsw);
+                    after.cpu_seconds - before.cpu_seconds);
+        PrintWaits(after.waits - before.waits);
+        std::printf("\n");
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bare_fill_loop: %s\n", error.what());

@@ -47,8 +47,10 @@ void Connection::Open(const ConnectionParameters& parameters) {
     if (IsOpen()) {
         return;
     }
+    // The loader and the client library take names and passwords in the system's narrow text
+    // (the ANSI code page on Windows), the program's texts being UTF-8.
     const platform::SharedLibrary* library =
-        platform::SharedLibrary::Load(parameters.client_library);
+        platform::SharedLibrary::Load(platform::text::ToSystemText(parameters.client_library));
     const std::optional<detail::ClientApi> api =
         library != nullptr ? detail::BindClientApi(*library) : std::nullopt;
     if (!api) {
@@ -60,13 +62,15 @@ void Connection::Open(const ConnectionParameters& parameters) {
     if (IsLocalFileName(database) && platform::IsLinkLoop(database)) {
         throw Error(name_ + std::string(kCannotResolveName) + database);
     }
-    const std::string block = ParameterBlock(parameters.user, parameters.password);
+    const std::string block = ParameterBlock(platform::text::ToSystemText(parameters.user),
+                                             platform::text::ToSystemText(parameters.password));
+    const std::string database_name = platform::text::ToSystemText(database);
 
     Detach(forgotten_);
     api_ = std::make_unique<detail::ClientApi>(*api);
     ISC_STATUS_ARRAY status{};
-    api_->attach_database(status, 0, database.c_str(), &handle_, static_cast<short>(block.size()),
-                          block.data());
+    api_->attach_database(status, 0, database_name.c_str(), &handle_,
+                          static_cast<short>(block.size()), block.data());
     if (status[1] != 0) {
         handle_ = {};
     }

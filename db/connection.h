@@ -17,10 +17,11 @@ namespace detail {
 struct ClientApi;
 }
 
-// What a connection is opened with.
+// What a connection is opened with, in UTF-8 as every text of the program; the client library
+// and its loader get them in the system's narrow text (platform/text.h).
 struct ConnectionParameters {
     std::string client_library;  // the Firebird client library's file, loaded by Open
-    std::string database;        // passed unchanged to the client library
+    std::string database;        // otherwise unchanged
     std::string user;
     std::string password;  // the empty text sends none
 };

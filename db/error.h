@@ -9,7 +9,9 @@
 namespace db {
 
 // Every error the database layer raises. what() is the message in UTF-8: the layer's own texts,
-// or a server error's three-piece text converted from the connection's character set.
+// or a server error's three-piece text converted from the connection's character set WIN1251,
+// in which the server sends its messages (a trigger's exception text among them) on every
+// system, whatever the code page of the machine.
 class Error : public std::runtime_error {
   public:
     // One of the layer's own errors.

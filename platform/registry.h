@@ -22,7 +22,7 @@ enum class RegistryType : std::uint32_t {
 };
 
 // A value as the registry's narrow-text interface returns it: the type and the raw data. Text
-// types hold single-byte text with the terminating NUL they were stored with.
+// types hold their text as UTF-8 (platform/text.h), with the terminating NUL it was stored with.
 struct RegistryValue {
     RegistryType type = RegistryType::None;
     std::string data;

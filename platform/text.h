@@ -2,8 +2,9 @@
 
 // The text helpers of the settings reader, the registry export reader and the database layer:
 // ASCII-only case folding (names in INI files, registry files and statement parameters match
-// without regard to the case of Latin letters only), trimming, and the conversions to UTF-8 from
-// UTF-16 and from Windows-1251.
+// without regard to the case of Latin letters only), trimming, the conversions to UTF-8 from
+// UTF-16 and from Windows-1251, and the conversions between the program's UTF-8 and the system's
+// narrow text.
 
 #include <string>
 #include <string_view>
@@ -65,5 +66,23 @@ std::u16string Utf8ToUtf16(std::string_view text);
 // library deliver their messages) as UTF-8. The one byte that code page leaves unassigned, 0x98,
 // becomes U+0098 as on Windows.
 std::string Win1251ToUtf8(std::string_view text);
+
+// The system's narrow text: what the operating system's narrow ("A") functions and the C
+// libraries the program loads (the Firebird client) take and give for file names, settings and
+// registry values, passwords. On Windows that is the ANSI code page (1251 on a Russian Windows);
+// elsewhere it is UTF-8 already. The program keeps every text in UTF-8 and converts only where it
+// meets those functions, so that a path read from the system shows right in a box and goes back
+// to the system with the bytes it came with. A character the code page lacks becomes "?".
+#ifdef _WIN32
+std::string FromSystemText(std::string_view text);
+std::string ToSystemText(std::string_view utf8);
+#else
+inline std::string FromSystemText(std::string_view text) {
+    return std::string(text);
+}
+inline std::string ToSystemText(std::string_view utf8) {
+    return std::string(utf8);
+}
+#endif
 
 }  // namespace platform::text

@@ -29,17 +29,18 @@ class NativeApplication {
     // The text of the application's task-bar entry, where the window system shows one.
     virtual void SetTitle(std::string_view title) = 0;
 
-    // A modal box with the text, the caption as given (the title already put in for a box that
-    // brought none), one OK button and the icon; it returns when the operator dismisses it. The
-    // portable part never asks for one during an end request.
+    // A box modal to the whole application, with the text, the caption as given (the title
+    // already put in for a box that brought none), one OK button and the icon; it returns when
+    // the operator dismisses it. The portable part never asks for one during an end request.
     virtual void ShowBox(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
 
     // Posts the quit message of the end request: it must be retrieved after every message
     // already waiting and before any timer tick. Called at most once per application.
     virtual void PostQuit() = 0;
 
-    // Dispatches the messages that wait, then returns; it never waits for new ones. What it
-    // does once the quit message has been retrieved is the backend's choice.
+    // Dispatches the messages that wait, then returns; it never waits for new ones. It goes on
+    // taking messages once the quit message has been retrieved (keeping that for Run). It may
+    // look at the queue at most once per short interval when each look is costly (ui/README.md).
     virtual void ProcessMessages() = 0;
 
     // Shows the main form (Form::Show), then dispatches messages until the quit message is
@@ -58,7 +59,7 @@ class NativeForm {
     virtual void SetClientSize(Size size) = 0;  // the frame is added around it
     virtual void SetColor(Color color) = 0;
     virtual void SetFont(const Font& font) = 0;
-    virtual void CentreOnScreen() = 0;  // the window's frame included; never off its top-left
+    virtual void CentreOnScreen() = 0;  // the whole screen, frame included; never off its top-left
     virtual void Show() = 0;            // makes the window visible
 };
 

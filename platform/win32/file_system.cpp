@@ -2,15 +2,17 @@
 
 #include <windows.h>
 
+#include "platform/text.h"
+
 namespace platform {
 
 bool FileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesA(text::ToSystemText(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool IsLinkLoop(const std::string& path) {
-    return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+    return GetFileAttributesA(text::ToSystemText(path).c_str()) == INVALID_FILE_ATTRIBUTES &&
            GetLastError() == ERROR_CANT_RESOLVE_FILENAME;
 }
 

@@ -2,23 +2,29 @@
 
 #include <windows.h>
 
+#include "platform/text.h"
+
 namespace platform {
 
+// The ANSI functions read and write the file's bytes as they are; the names, values and the
+// file's path cross in the system's code page.
 std::string ProfileFile::ReadString(std::string_view section, std::string_view key,
                                     std::string_view default_value) const {
     // The function cuts the value to the buffer, keeping room for the terminating NUL.
     std::string buffer(kMaxValueLength + 1, '\0');
     const DWORD length = GetPrivateProfileStringA(
-        std::string(section).c_str(), std::string(key).c_str(), std::string(default_value).c_str(),
-        buffer.data(), static_cast<DWORD>(buffer.size()), file_name_.c_str());
+        text::ToSystemText(section).c_str(), text::ToSystemText(key).c_str(),
+        text::ToSystemText(default_value).c_str(), buffer.data(), static_cast<DWORD>(buffer.size()),
+        text::ToSystemText(file_name_).c_str());
     buffer.resize(length);
-    return buffer;
+    return text::FromSystemText(buffer);
 }
 
 bool ProfileFile::WriteString(std::string_view section, std::string_view key,
                               std::string_view value) const {
-    return WritePrivateProfileStringA(std::string(section).c_str(), std::string(key).c_str(),
-                                      std::string(value).c_str(), file_name_.c_str()) != FALSE;
+    return WritePrivateProfileStringA(
+               text::ToSystemText(section).c_str(), text::ToSystemText(key).c_str(),
+               text::ToSystemText(value).c_str(), text::ToSystemText(file_name_).c_str()) != FALSE;
 }
 
 }  // namespace platform

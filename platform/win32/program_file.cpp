@@ -4,6 +4,8 @@
 
 #include <system_error>
 
+#include "platform/text.h"
+
 namespace platform {
 
 std::string ProgramFileName() {
@@ -19,7 +21,7 @@ std::string ProgramFileName() {
         }
         if (length < buffer.size()) {
             buffer.resize(length);
-            return buffer;
+            return text::FromSystemText(buffer);
         }
         buffer.resize(buffer.size() * 2);
     }

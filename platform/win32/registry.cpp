@@ -2,9 +2,15 @@
 
 #include <windows.h>
 
+#include "platform/text.h"
+
 namespace platform {
 
 namespace {
+
+bool IsText(DWORD type) {
+    return type == REG_SZ || type == REG_EXPAND_SZ;
+}
 
 class WindowsRegistryKey final : public RegistryKey {
   public:
@@ -14,7 +20,7 @@ class WindowsRegistryKey final : public RegistryKey {
     WindowsRegistryKey& operator=(const WindowsRegistryKey&) = delete;
 
     std::optional<RegistryValue> QueryValue(std::string_view name) const override {
-        const std::string value_name(name);
+        const std::string value_name = text::ToSystemText(name);
         DWORD type = REG_NONE;
         DWORD size = 0;
         LONG status = RegQueryValueExA(key_, value_name.c_str(), nullptr, &type, nullptr, &size);
@@ -26,8 +32,10 @@ class WindowsRegistryKey final : public RegistryKey {
             status = RegQueryValueExA(key_, value_name.c_str(), nullptr, &type,
                                       reinterpret_cast<BYTE*>(data.data()), &size);
             if (status == ERROR_SUCCESS) {
+                // Text comes in the system's code page, NUL and all; other data as stored.
                 data.resize(size);
-                return RegistryValue{static_cast<RegistryType>(type), std::move(data)};
+                return RegistryValue{static_cast<RegistryType>(type),
+                                     IsText(type) ? text::FromSystemText(data) : std::move(data)};
             }
         }
         return std::nullopt;
@@ -46,8 +54,8 @@ class WindowsRegistry final : public Registry {
         // Read access is all the program needs, and all that an operator without
         // administrator rights is granted under HKEY_LOCAL_MACHINE.
         HKEY key = nullptr;
-        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, std::string(path).c_str(), 0, KEY_READ, &key) !=
-            ERROR_SUCCESS) {
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, text::ToSystemText(path).c_str(), 0, KEY_READ,
+                          &key) != ERROR_SUCCESS) {
             return nullptr;
         }
         return std::make_unique<WindowsRegistryKey>(key);

@@ -20,15 +20,6 @@ class WindowsProfileFile : public ::testing::Test {
     const ProfileFile file_{file_name_};
 };
 
-TEST_F(WindowsProfileFile, PassesSingleByteTextUnchangedBothWays) {
-    // "БД" and a path in Windows-1251: the ANSI functions store and return the same bytes.
-    const std::string value = "\xc1\xc4 C:\\\xc1\xe0\xe7\xe0";
-    ASSERT_TRUE(file_.WriteString("main", "DB_path", value));
-    EXPECT_EQ(windows_test::ReadBytes(file_name_), "[main]\r\nDB_path=" + value + "\r\n");
-    EXPECT_EQ(file_.ReadString("main", "DB_path", "d"), value);
-    EXPECT_EQ(file_.ReadString("MAIN", "db_PATH", "d"), value);
-}
-
 TEST_F(WindowsProfileFile, TellsMissingFromEmpty) {
     EXPECT_EQ(file_.ReadString("main", "DB_pass", "default"), "default");  // no file
     windows_test::WriteBytes(file_name_, "[main]\r\nDB_pass=\r\nDB_path\r\n[other]\r\nk=v\r\n");

@@ -65,7 +65,7 @@ TEST_F(WindowsRegistry, GivesEachValueWithItsTypeAndBytesAsStored) {
         {"Text", REG_SZ, "C:\\Program Files\\Firebird\\Firebird_3_0\0"s, RegistryType::String},
         {"Expandable", REG_EXPAND_SZ, "%ProgramFiles%\\Firebird\0"s,  // not expanded
          RegistryType::ExpandString},
-        {"Cyrillic", REG_SZ, "C:\\\xc1\xc4\0"s, RegistryType::String},  // through code page 1251
+        // Text beyond ASCII, which reaches the program as UTF-8: system_text_test.cpp.
         {"Empty", REG_SZ, "", RegistryType::String},
         {"Inner", REG_SZ, "C:\\a\0C:\\b\0"s, RegistryType::String},
         {"Long", REG_SZ, std::string(40000, 'x') + '\0', RegistryType::String},

@@ -3,7 +3,9 @@
 
 #include <commctrl.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <vector>
 
 #include "ui/desktop_application.h"
 #include "ui/form.h"
@@ -17,15 +19,53 @@ namespace {
 
 constexpr wchar_t kApplicationClass[] = L"VortalonApplication";
 
-// Started as a minimised (and inactive) window: the shortcut's or the starting program's wish.
+// Started as a minimised, inactive window (the shortcut's or the starting program's wish): the one
+// show state that keeps the application in the task bar until the operator restores it. Any
+// other, a plain minimised start included, shows the window.
 bool StartsMinimised() {
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     GetStartupInfoW(&startup);
     return (startup.dwFlags & STARTF_USESHOWWINDOW) != 0 &&
-           (startup.wShowWindow == SW_SHOWMINNOACTIVE || startup.wShowWindow == SW_MINIMIZE ||
-            startup.wShowWindow == SW_SHOWMINIMIZED);
+           startup.wShowWindow == SW_SHOWMINNOACTIVE;
 }
+
+// While a box is up, the thread's other visible windows are disabled too, as for any modal
+// dialog of the application: the window system disables only the box's owner, and the main
+// window, enabled, could be brought over the box and used. Afterwards they are enabled again and
+// the window that was active is active again.
+class OtherWindowsDisabled {
+  public:
+    explicit OtherWindowsDisabled(HWND owner) : owner_(owner), active_(GetActiveWindow()) {
+        EnumThreadWindows(GetCurrentThreadId(), Disable, reinterpret_cast<LPARAM>(this));
+    }
+    ~OtherWindowsDisabled() {
+        for (HWND window : disabled_) {
+            if (IsWindow(window)) {
+                EnableWindow(window, TRUE);
+            }
+        }
+        if (active_ != nullptr && IsWindow(active_)) {
+            SetActiveWindow(active_);
+        }
+    }
+    OtherWindowsDisabled(const OtherWindowsDisabled&) = delete;
+    OtherWindowsDisabled& operator=(const OtherWindowsDisabled&) = delete;
+
+  private:
+    static BOOL CALLBACK Disable(HWND window, LPARAM context) {
+        auto* self = reinterpret_cast<OtherWindowsDisabled*>(context);
+        if (window != self->owner_ && IsWindowVisible(window) && IsWindowEnabled(window)) {
+            EnableWindow(window, FALSE);
+            self->disabled_.push_back(window);
+        }
+        return TRUE;
+    }
+
+    HWND owner_;
+    HWND active_;
+    std::vector<HWND> disabled_;
+};
 
 }  // namespace
 
@@ -88,9 +128,11 @@ void HiddenApplication::SetTitle(std::string_view title) {
 }
 
 void HiddenApplication::ShowBox(std::string_view text, std::string_view caption, MessageIcon icon) {
-    // The box's own loop ends on the quit message of an end request made meanwhile, and posts it
-    // again for the application's loop.
-    MessageBoxW(nullptr, Widen(text).c_str(), Widen(caption).c_str(),
+    // Owned by the application: the box has no task-bar button of its own and stays over the
+    // application's windows. Its own loop ends on the quit message of an end request made
+    // meanwhile, and posts it again for the application's loop.
+    const OtherWindowsDisabled disabled(window_);
+    MessageBoxW(window_, Widen(text).c_str(), Widen(caption).c_str(),
                 MB_OK | (icon == MessageIcon::Error ? MB_ICONERROR : 0u));
 }
 
@@ -100,11 +142,28 @@ void HiddenApplication::PostQuit() {
 }
 
 void HiddenApplication::ProcessMessages() {
+    // The fill pass calls this after every row. Under Wine each look at the queue is a round trip
+    // to the Wine server, which on a busy machine costs more than a row of the pass; so the queue
+    // is looked at once per interval at most, and what arrives in between waits for the next
+    // look, within a display frame.
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_look_) {
+        return;
+    }
+    next_look_ = now + kLookInterval;
+    // Whether anything waits is one question to the window system; a PeekMessage that finds
+    // nothing asks several (under Wine: for the message, the display's events, a wait).
+    if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) {
+        return;
+    }
+    // Messages are taken whatever the end request, so that a window closed during the pass
+    // repaints and answers until the pass returns. The quit message is kept for Run, which then
+    // ends at once.
     MSG message{};
-    while (!quit_retrieved_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             quit_retrieved_ = true;
-            break;
+            continue;
         }
         TranslateMessage(&message);
         DispatchMessageW(&message);

@@ -12,19 +12,19 @@ namespace {
 constexpr wchar_t kFormClass[] = L"VortalonForm";
 
 // Caption bar with the system menu and the close button only; no sizing border. The modal
-// dialog frame keeps the caption bar free of an icon.
-constexpr DWORD kDialogFrame = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
+// dialog frame keeps the caption bar free of an icon. The form's background is never painted
+// over its controls.
+constexpr DWORD kDialogFrame =
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 constexpr DWORD kDialogFrameEx = WS_EX_DLGMODALFRAME;
 
-// Top-left corner that centres a window of the given size on the screen's work area: integer
-// halves, never off its top or left edge.
-POINT CentredOnWorkArea(const RECT& window) {
-    RECT area{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    const LONG width = window.right - window.left;
-    const LONG height = window.bottom - window.top;
-    return POINT{area.left + std::max(0L, (area.right - area.left - width) / 2),
-                 area.top + std::max(0L, (area.bottom - area.top - height) / 2)};
+// Top-left corner that centres a window of the given size on the screen (the whole screen, task
+// bar included): integer halves, never off its top or left edge.
+POINT CentredOnScreen(const RECT& window) {
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    return POINT{std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2),
+                 std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2)};
 }
 
 }  // namespace
@@ -58,6 +58,9 @@ LRESULT CALLBACK FormWindow::Procedure(HWND window, UINT message, WPARAM wparam,
         return DefWindowProcW(window, message, wparam, lparam);
     }
     switch (message) {
+        case WM_DESTROY:
+            self->RemoveName();
+            return DefWindowProcW(window, message, wparam, lparam);
         case WM_CLOSE:
             // The window stays until the loop ends.
             RequestEndOnClose(self->form_);
@@ -91,8 +94,17 @@ void FormWindow::SetName(std::string_view name) {
     // A window property named after the form, for tools and tests that look for the form's
     // window from outside the program. It is a label, not state: the backend never reads it
     // (its state lives in GWLP_USERDATA), and a property is what any process can ask for by
-    // name, where the window's text is its caption.
-    SetPropW(window_, Widen(name).c_str(), window_);
+    // name, where the window's text is its caption. It goes with the window (WM_DESTROY).
+    RemoveName();
+    name_ = Widen(name);
+    SetPropW(window_, name_.c_str(), window_);
+}
+
+void FormWindow::RemoveName() {
+    if (!name_.empty()) {
+        RemovePropW(window_, name_.c_str());
+        name_.clear();
+    }
 }
 
 void FormWindow::SetCaption(std::string_view caption) {
@@ -137,7 +149,7 @@ void FormWindow::SetFont(const Font& font) {
 void FormWindow::CentreOnScreen() {
     RECT frame{};
     GetWindowRect(window_, &frame);
-    const POINT corner = CentredOnWorkArea(frame);
+    const POINT corner = CentredOnScreen(frame);
     SetWindowPos(window_, nullptr, corner.x, corner.y, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "ui/backend.h"
@@ -59,12 +60,14 @@ class FormWindow final : public NativeForm {
 
   private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    void RemoveName();
     void EraseBackground(HDC device) const;
     void DeliverTick(UINT_PTR id) const;
 
     Form& form_;
     HBRUSH background_ = nullptr;
     HFONT font_ = nullptr;
+    std::wstring name_;  // the name property set on the window, if any
     std::vector<FormClock*> clocks_;
     HWND window_ = nullptr;
 };

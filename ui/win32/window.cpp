@@ -55,12 +55,15 @@ int Scaled(int pixels) {
 }
 
 WindowOwner::WindowOwner(Form& owner, const wchar_t* window_class, DWORD style, void* state)
-    : window_(CreateWindowExW(0, window_class, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                              FormWindowOf(owner).Window(), nullptr, GetModuleHandleW(nullptr),
-                              state)) {
+    : window_(CreateWindowExW(0, window_class, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
+                              0, 0, 0, 0, FormWindowOf(owner).Window(), nullptr,
+                              GetModuleHandleW(nullptr), state)) {
     if (window_ == nullptr) {
         throw std::runtime_error("The control's window cannot be created");
     }
+    // The window system puts a new child below its older siblings; each control goes over those
+    // made before it, and clipped by its siblings, no control paints over one above it.
+    SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 WindowOwner::~WindowOwner() {
