@@ -127,6 +127,27 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xc4", "\xc0\xc1\r\n[main]\r\nDB_path=\xc4\r\n\xc2=\xc3"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
+// What a write stores reads back as it was written, or ReadsBackUnchanged says that it does not.
+TEST(ProfileWrite, ReadsBackUnchangedSaysWhetherAValueReadsBackAsWritten) {
+    const std::string values[] = {"", "/srv/DB", "C:\\Program Files\\DB", "a b", "a=b", "\"q", "q'",
+                                  "\"q'", std::string(platform::ProfileFile::kMaxValueLength, 'a'),
+                                  // These do not read back: a line break or a NUL, blanks around
+                                  // the value, matching quotes, more than a read returns.
+                                  "a\nb", "a\rb", "a\0b"s, " a", "a\t",
+                                  "\x1a"
+                                  "a",
+                                  "a\x1a", "\"q\"", "'q'",
+                                  std::string(platform::ProfileFile::kMaxValueLength + 1, 'a')};
+    test_support::TempDir dir;
+    const platform::ProfileFile profile((dir / "settings.ini").string());
+    for (const std::string& value : values) {
+        ASSERT_TRUE(profile.WriteString("main", "DB_path", value));
+        EXPECT_EQ(profile.ReadString("main", "DB_path", "dflt") == value,
+                  platform::ProfileFile::ReadsBackUnchanged(value))
+            << value;
+    }
+}
+
 // --- What counts as the settings file -------------------------------------------------------
 
 // Only a regular file is a settings file. Anything else of that name reads as no file, at once:
