@@ -497,9 +497,18 @@ TEST(XServerGone, DuringThePassLeavesTheRowsDoneCommitted) {
     PrivateXServer x_server;
     ASSERT_FALSE(x_server.Display().empty()) << "Xvfb did not start";
     FileWrites writes(installation.Database());
-    ProgramProcess program(installation.folder(), EnvironmentWith({{"DISPLAY", x_server.Display()},
-                                                                   {"QT_QPA_PLATFORM", ""},
-                                                                   {"WAYLAND_DISPLAY", ""}}));
+    // In the sanitizer build: libxkbcommon-x11, which Qt's X11 platform uses, copies names with
+    // strndup from buffers that end right after them, and the sanitizer's strndup reads one
+    // byte past such a buffer. And as Qt ends the process without the toolkit's teardown, what
+    // the toolkit's libraries hold is still held at the end: no leak of the program's.
+    const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
+    ProgramProcess program(
+        installation.folder(),
+        EnvironmentWith({{"DISPLAY", x_server.Display()},
+                         {"QT_QPA_PLATFORM", ""},
+                         {"WAYLAND_DISPLAY", ""},
+                         {"ASAN_OPTIONS", std::string(sanitizer_options ? sanitizer_options : "") +
+                                              ":intercept_strndup=0:detect_leaks=0"}}));
     ASSERT_TRUE(writes.WaitFor(60, program)) << program.ErrorOutput();
 
     x_server.Kill();
