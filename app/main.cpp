@@ -1,5 +1,6 @@
 // The program's entry point. It reads no arguments and no environment: everything comes from
-// settings.ini beside the program. The exit status is 0 on every path.
+// settings.ini beside the program. The exit status is 0 on every path the program takes itself
+// (when the X server goes away, Qt ends the process with 1; see the README).
 
 #include <exception>
 #include <iostream>
