@@ -48,6 +48,9 @@ void FillKeyTable(db::Cursor& rows, db::UpdateStatement& update, FillProgress& p
     while (!rows.Eof()) {
         UpdateCurrentRow(rows, update);
         progress.RowDone();
+        if (progress.StopRequested()) {
+            break;
+        }
         rows.Next();
     }
     rows.Close();

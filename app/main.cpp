@@ -1,7 +1,9 @@
 // The program's entry point. It reads no arguments and no environment: everything comes from
-// settings.ini beside the program. The exit status is 0 on every path.
+// settings.ini beside the program. The exit status is 0 on every path the program takes itself
+// (when the X server goes away, Qt ends the process with 1; see the README).
 
 #include <exception>
+#include <iostream>
 
 #include "app/identity.h"
 #include "app/main_window.h"
@@ -10,12 +12,31 @@
 #include "platform/registry.h"
 #include "ui/desktop_application.h"
 
+#ifndef _WIN32
+#include "platform/end_signals.h"
+#endif
+
 int main() {
+    const ui::ApplicationIdentity identity = app::ProgramIdentity();
     try {
-        ui::DesktopApplication application(app::ProgramIdentity());
+#ifndef _WIN32
+        // First of all, while this is the only thread: the threads that the toolkit and the
+        // client library start later inherit the block, so none of them takes these signals.
+        platform::EndSignals end_signals;
+        const app::OutsideEndRequests outside_end_requests{
+            end_signals.Descriptor(), [&end_signals] { return end_signals.Take(); }};
+        const app::OutsideEndRequests* outside = &outside_end_requests;
+#else
+        const app::OutsideEndRequests* outside = nullptr;
+#endif
+        ui::DesktopApplication application(identity);
         const auto registry = platform::MachineRegistry();
         return app::RunProgram(application,
-                               app::Installation{platform::ProgramFileName(), *registry});
+                               app::Installation{platform::ProgramFileName(), *registry}, outside);
+    } catch (const ui::NoWindowSystem& error) {
+        // No window to show a box in: the one place left to say so.
+        std::cerr << identity.program_name << ": " << error.what() << "; nothing was done\n";
+        return 0;
     } catch (...) {
         // Nothing is left to report to: the window system itself failed.
         return 0;

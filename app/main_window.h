@@ -36,6 +36,10 @@ class MainWindow final : public ui::Form, private FillProgress {
     // detaches from the database.
     void CloseConnection() noexcept { connection_.Close(); }
 
+    // Ends a running pass after the row in hand, for an end request from outside the window
+    // system. A close of the window, by contrast, lets the pass run on to its end.
+    void StopPassAfterRow() { stop_requested_ = true; }
+
   private:
     void RunStartup();
     void OnShow();
@@ -47,6 +51,7 @@ class MainWindow final : public ui::Form, private FillProgress {
     // The progress bar follows the pass, and the window stays responsive after every row.
     void Start(int counted_rows) override;
     void RowDone() override;
+    bool StopRequested() override { return stop_requested_; }
 
     Installation installation_;
     // The controls, in creation order: later ones are drawn over earlier ones.
@@ -61,6 +66,7 @@ class MainWindow final : public ui::Form, private FillProgress {
     db::UpdateStatement update_;
     db::Cursor rows_;
     ui::Timer start_timer_;
+    bool stop_requested_ = false;
 };
 
 }  // namespace app

@@ -1,13 +1,28 @@
 #pragma once
 
+#include <functional>
+
 #include "app/main_window.h"
 #include "ui/desktop_application.h"
 
 namespace app {
 
+// Requests to end that come from outside the window system (on POSIX systems the end signals,
+// platform/end_signals.h): a descriptor that can be read once one has come, and the call that
+// takes them, true when there was one.
+struct OutsideEndRequests {
+    int descriptor = -1;
+    std::function<bool()> take;
+};
+
 // The whole run: sets the application title, creates the main window (which runs the start-up
 // sequence), runs the message loop until the end request, closes the database connections,
 // destroys the window. Returns the exit status, 0 on every path.
-int RunProgram(ui::DesktopApplication& application, const Installation& installation);
+//
+// An outside end request ends the run as promptly as the row in hand allows: a running pass
+// stops after it, boxes that are up close, and the run ends as after a close of the window,
+// with the connection closed. Unlike a close, it does not let the pass run on to its end.
+int RunProgram(ui::DesktopApplication& application, const Installation& installation,
+               const OutsideEndRequests* outside_end_requests = nullptr);
 
 }  // namespace app

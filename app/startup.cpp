@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "app/system_texts.h"
 #include "platform/file_system.h"
+#include "platform/profile_file.h"
 #include "platform/program_file.h"
 
 namespace app {
@@ -34,14 +35,19 @@ std::optional<std::string> FindClientLibrary(const std::string& program_director
     return std::nullopt;
 }
 
-// DB_path, or the default directory beside the program, which is then stored as DB_path.
+// DB_path, or the default directory beside the program, which is then stored as DB_path. A
+// default that would not read back as it is (a program folder whose name holds a line break, or
+// one so long that the read would cut it) is used without being stored: stored, it would make
+// every later start fail, and the next start computes the same default again.
 std::string DatabaseDirectory(const std::string& program_directory) {
     std::string directory =
         ReadSetting(program_directory, texts::kSettingsSection, texts::kDatabasePathKey, "");
     if (directory.empty()) {
         directory = program_directory + std::string(texts::kDefaultDatabaseDirectory);
-        WriteSetting(program_directory, texts::kSettingsSection, texts::kDatabasePathKey,
-                     directory);
+        if (platform::ProfileFile::ReadsBackUnchanged(directory)) {
+            WriteSetting(program_directory, texts::kSettingsSection, texts::kDatabasePathKey,
+                         directory);
+        }
     }
     return directory;
 }

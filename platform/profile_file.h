@@ -31,6 +31,19 @@ class ProfileFile {
     // is left as it was. Returns false when the platform refuses the write.
     bool WriteString(std::string_view section, std::string_view key, std::string_view value) const;
 
+    // Whether `value`, once written, reads back exactly as it is. It does not when it holds a
+    // line break (the rest would make a line of its own) or a NUL, is longer than
+    // kMaxValueLength, has blanks at either end, or stands in matching quotes.
+    static bool ReadsBackUnchanged(std::string_view value) {
+        constexpr std::string_view kBlanks = " \t\n\v\f\r\x1a";
+        const auto is_blank = [&](char c) { return kBlanks.find(c) != std::string_view::npos; };
+        const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                            value.back() == value.front();
+        return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
+               value.size() <= kMaxValueLength && !quoted &&
+               (value.empty() || (!is_blank(value.front()) && !is_blank(value.back())));
+    }
+
   private:
     std::string file_name_;
 };

@@ -46,33 +46,76 @@ void AppendUtf8(std::string& out, char32_t code) {
 std::string Utf16ToUtf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-        const bool low_follows =
-            i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF;
-        if (high && low_follows) {
-            AppendUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) +
-                                (char32_t{text[i + 1]} - 0xDC00));
-            ++i;
-        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            AppendUtf8(out, 0xFFFD);
-        } else {
-            AppendUtf8(out, unit);
-        }
-    }
+    Utf16Decoder decoder;
+    decoder.DecodeUnits(text, out);
+    decoder.Finish(out);
     return out;
 }
 
 std::string Utf16BytesToUtf8(std::string_view bytes, ByteOrder order) {
-    std::u16string units(bytes.size() / 2, u'\0');
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const auto first = static_cast<unsigned char>(bytes[2 * i]);
-        const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-        units[i] = static_cast<char16_t>(order == ByteOrder::BigEndian ? (first << 8) | second
-                                                                       : (second << 8) | first);
+    std::string out;
+    out.reserve(bytes.size() / 2);
+    Utf16Decoder decoder(order);
+    decoder.DecodeBytes(bytes, out);
+    decoder.Finish(out);
+    return out;
+}
+
+namespace {
+
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+}  // namespace
+
+void Utf16Decoder::DecodeBytes(std::string_view bytes, std::string& out) {
+    for (const char byte : bytes) {
+        if (odd_byte_ < 0) {
+            odd_byte_ = static_cast<unsigned char>(byte);
+            continue;
+        }
+        const auto first = static_cast<unsigned>(odd_byte_);
+        const auto second = static_cast<unsigned>(static_cast<unsigned char>(byte));
+        odd_byte_ = -1;
+        DecodeUnit(static_cast<char16_t>(order_ == ByteOrder::BigEndian ? (first << 8) | second
+                                                                        : (second << 8) | first),
+                   out);
     }
-    return Utf16ToUtf8(units);
+}
+
+void Utf16Decoder::DecodeUnits(std::u16string_view units, std::string& out) {
+    for (const char16_t unit : units) {
+        DecodeUnit(unit, out);
+    }
+}
+
+void Utf16Decoder::DecodeUnit(char16_t unit, std::string& out) {
+    if (high_surrogate_ != 0) {
+        const char16_t high = std::exchange(high_surrogate_, char16_t{0});
+        if (IsLowSurrogate(unit)) {
+            AppendUtf8(out,
+                       0x10000 + ((char32_t{high} - 0xD800) << 10) + (char32_t{unit} - 0xDC00));
+            return;
+        }
+        AppendUtf8(out, 0xFFFD);
+    }
+    if (IsHighSurrogate(unit)) {
+        high_surrogate_ = unit;
+    } else {
+        AppendUtf8(out, IsLowSurrogate(unit) ? char32_t{0xFFFD} : char32_t{unit});
+    }
+}
+
+void Utf16Decoder::Finish(std::string& out) {
+    if (std::exchange(high_surrogate_, char16_t{0}) != 0) {
+        AppendUtf8(out, 0xFFFD);
+    }
+    odd_byte_ = -1;
 }
 
 namespace {
@@ -142,20 +185,79 @@ std::pair<char32_t, std::size_t> DecodeUtf8(std::string_view text, std::size_t i
 
 }  // namespace
 
+namespace {
+
+void AppendUtf16(std::u16string& out, char32_t code) {
+    if (code >= 0x10000) {
+        out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
+        out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
+    } else {
+        out += static_cast<char16_t>(code);
+    }
+}
+
+// How many bytes the sequence that `lead` begins claims; 1 for a byte that begins none.
+std::size_t ClaimedLength(unsigned char lead) {
+    if ((lead & 0xE0) == 0xC0) {
+        return 2;
+    }
+    if ((lead & 0xF0) == 0xE0) {
+        return 3;
+    }
+    if ((lead & 0xF8) == 0xF0) {
+        return 4;
+    }
+    return 1;
+}
+
+}  // namespace
+
 std::u16string Utf8ToUtf16(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const auto [code, length] = DecodeUtf8(text, i);
-        if (code >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(code);
+    Utf8Decoder decoder;
+    decoder.Decode(text, out);
+    decoder.Finish(out);
+    return out;
+}
+
+void Utf8Decoder::Decode(std::string_view text, std::u16string& out) {
+    std::size_t start = 0;  // where the piece's own sequences begin
+    if (!waiting_.empty()) {
+        // The waiting bytes with the few of the piece that a sequence begun among them can take.
+        const std::size_t carried = waiting_.size();
+        const std::string joined = waiting_ + std::string(text.substr(0, 3));
+        std::size_t i = 0;
+        while (i < carried) {
+            if (i + ClaimedLength(static_cast<unsigned char>(joined[i])) > joined.size()) {
+                waiting_ = joined.substr(i);  // the piece was too short to decide
+                return;
+            }
+            const auto [code, length] = DecodeUtf8(joined, i);
+            AppendUtf16(out, code);
+            i += length;
         }
+        waiting_.clear();
+        start = i - carried;
+    }
+    for (std::size_t i = start; i < text.size();) {
+        if (i + ClaimedLength(static_cast<unsigned char>(text[i])) > text.size()) {
+            waiting_.assign(text.substr(i));
+            return;
+        }
+        const auto [code, length] = DecodeUtf8(text, i);
+        AppendUtf16(out, code);
         i += length;
     }
-    return out;
+}
+
+void Utf8Decoder::Finish(std::u16string& out) {
+    for (std::size_t i = 0; i < waiting_.size();) {
+        const auto [code, length] = DecodeUtf8(waiting_, i);
+        AppendUtf16(out, code);
+        i += length;
+    }
+    waiting_.clear();
 }
 
 std::string Win1251ToUtf8(std::string_view text) {

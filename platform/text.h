@@ -62,6 +62,39 @@ std::string Utf16BytesToUtf8(std::string_view bytes, ByteOrder order);
 // UTF-8 text as UTF-16; each byte that does not begin a well-formed sequence becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
 
+// The two conversions above for text that arrives in pieces of any size, such as a file read a
+// block at a time: the pieces give exactly what the whole text gives at once, and the memory
+// needed does not grow with the text. What a piece leaves undecided (half of a unit, a high
+// surrogate, the first bytes of a sequence) waits for the next one; Finish says the text ended.
+class Utf16Decoder {
+  public:
+    explicit Utf16Decoder(ByteOrder order = ByteOrder::LittleEndian) : order_(order) {}
+
+    // Appends the UTF-8 of the next bytes, or of the next code units, to `out`.
+    void DecodeBytes(std::string_view bytes, std::string& out);
+    void DecodeUnits(std::u16string_view units, std::string& out);
+    // A high surrogate still waiting becomes U+FFFD; an odd last byte is dropped.
+    void Finish(std::string& out);
+
+  private:
+    void DecodeUnit(char16_t unit, std::string& out);
+
+    ByteOrder order_;
+    int odd_byte_ = -1;            // the first byte of a unit whose second has not come yet
+    char16_t high_surrogate_ = 0;  // waiting for its low surrogate; 0 when none
+};
+
+class Utf8Decoder {
+  public:
+    // Appends the UTF-16 units of the next bytes to `out`.
+    void Decode(std::string_view text, std::u16string& out);
+    // Bytes of a sequence cut short by the end of the text become U+FFFD each.
+    void Finish(std::u16string& out);
+
+  private:
+    std::string waiting_;  // the start of a sequence whose last bytes have not come yet
+};
+
 // Windows-1251 text (the database connection's character set, in which the server and the client
 // library deliver their messages) as UTF-8. The one byte that code page leaves unassigned, 0x98,
 // becomes U+0098 as on Windows.

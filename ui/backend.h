@@ -35,7 +35,8 @@ class NativeApplication {
     virtual void ShowBox(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
 
     // Posts the quit message of the end request: it must be retrieved after every message
-    // already waiting and before any timer tick. Called at most once per application.
+    // already waiting and before any timer tick. Retrieved while boxes are up, it closes them as
+    // if the operator had dismissed them. Called at most once per application.
     virtual void PostQuit() = 0;
 
     // Dispatches the messages that wait, then returns; it never waits for new ones. It goes on
@@ -46,6 +47,12 @@ class NativeApplication {
     // Shows the main form (Form::Show), then dispatches messages until the quit message is
     // retrieved; returns at once when it was retrieved before.
     virtual void Run(Form& main_form) = 0;
+
+    // Calls `on_readable` from whatever loop dispatches messages (the message loop, a box's loop,
+    // ProcessMessages) whenever the file descriptor `descriptor` has data to read; it must read
+    // them. Only a window system that has file descriptors (Qt on POSIX systems) overrides
+    // this; the others keep this default, which raises std::logic_error.
+    virtual void WatchReadable(int descriptor, std::function<void()> on_readable);
 };
 
 // A form's top-level window. Its close (close button, system menu, Alt+F4) must call

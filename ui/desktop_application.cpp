@@ -2,6 +2,7 @@
 
 #include "ui/backend.h"
 #include "ui/error_text.h"
+#include "ui/handler_dispatch.h"
 
 namespace ui {
 
@@ -46,6 +47,15 @@ void DesktopApplication::ProcessMessages() {
 
 void DesktopApplication::Run(Form& main_form) {
     native_->Run(main_form);
+}
+
+void DesktopApplication::WatchReadable(int descriptor, std::function<void()> handler) {
+    native_->WatchReadable(descriptor,
+                           [this, handler = std::move(handler)] { RunHandler(*this, handler); });
+}
+
+void NativeApplication::WatchReadable(int, std::function<void()>) {
+    throw std::logic_error("this window system watches no file descriptors");
 }
 
 NativeApplication* NativeOf(Application& application) {

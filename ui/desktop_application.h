@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,13 @@ namespace ui {
 class Form;
 class NativeApplication;  // the window system's side, made by the backend (ui/backend.h)
 
+// Raised when the window system cannot be reached: on X11, no display is named or the one named
+// does not answer. Nothing of the toolkit has been set up then.
+class NoWindowSystem : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
 // How a program presents itself to the window system, besides its title.
 struct ApplicationIdentity {
     std::string program_name;                // the window system's name for the program
@@ -22,6 +31,7 @@ struct ApplicationIdentity {
 // The application object of a desktop program: the window system's connection, the message
 // loop, the end request and the message boxes. One per process at a time. It reads no
 // command-line arguments; when the toolkit is already set up (as in tests) it uses that one.
+// Without a window system to reach, making it raises NoWindowSystem.
 //
 // Use:
 //   DesktopApplication application{identity};
@@ -48,6 +58,12 @@ class DesktopApplication final : public Application {
     // end request (at once when that was made and retrieved before). Errors that handlers raise
     // go to the default error report and the loop goes on.
     void Run(Form& main_form);
+
+    // Runs `handler` as an event handler (its errors go to the default error report) whenever the
+    // file descriptor `descriptor` has data to read, from the message loop, from a box's loop and
+    // from ProcessMessages; the handler must read the data. Only where the window system has file
+    // descriptors (Qt on POSIX systems); elsewhere it raises std::logic_error.
+    void WatchReadable(int descriptor, std::function<void()> handler);
 
   private:
     friend NativeApplication* NativeOf(Application& application);

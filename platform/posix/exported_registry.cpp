@@ -1,12 +1,12 @@
 #include "platform/posix/exported_registry.h"
 
-#include <cstddef>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <sstream>
-#include <vector>
+#include <fcntl.h>
 
+#include <cstddef>
+#include <optional>
+#include <utility>
+
+#include "platform/posix/file_descriptor.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -15,26 +15,12 @@ namespace {
 
 constexpr std::string_view kLocalMachineRoot = "HKEY_LOCAL_MACHINE\\";
 constexpr std::string_view kAnsiHeader = "REGEDIT4";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
-// The file's text as UTF-8, or nothing when it cannot be read.
-std::optional<std::string> ReadText(const std::string& file_name) {
-    std::ifstream file(file_name, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
-    }
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) {
-        return std::nullopt;
-    }
-    if (bytes.starts_with("\xFF\xFE")) {
-        return text::Utf16BytesToUtf8(std::string_view(bytes).substr(2),
-                                      text::ByteOrder::LittleEndian);
-    }
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        bytes.erase(0, 3);
-    }
-    return bytes;
-}
+// The longest logical line that is read. No registry editor writes longer ones; a longer line
+// is passed over, so that reading needs no memory that grows with the file.
+constexpr std::size_t kMaxLineLength = 1 << 20;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -44,25 +30,146 @@ std::string_view TrimBlanks(std::string_view text) {
     return text::Trim(text, IsBlank);
 }
 
-// The file's lines without blanks around them, a line ending in "\" joined with the next.
-std::vector<std::string> LogicalLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    std::string physical;
-    std::string pending;
-    while (std::getline(stream, physical)) {
-        pending += TrimBlanks(physical);
-        if (!pending.empty() && pending.back() == '\\') {
-            pending.pop_back();
-            continue;
+// A logical line of the file: its physical lines without the blanks around them, one that ends
+// in "\" joined with the next.
+struct LogicalLine {
+    std::string text;
+    bool too_long = false;  // over kMaxLineLength: its text is not all there
+};
+
+// Splits the file's text, given in pieces, into logical lines.
+class LineSplitter {
+  public:
+    template <typename OnLine>
+    void Feed(std::string_view text, OnLine on_line) {
+        for (const char c : text) {
+            if (c == '\n') {
+                EndPhysicalLine(on_line);
+            } else {
+                PhysicalLineByte(c);
+            }
         }
-        lines.push_back(std::move(pending));
-        pending.clear();
     }
-    if (!pending.empty()) {
-        lines.push_back(std::move(pending));
+
+    template <typename OnLine>
+    void Finish(OnLine on_line) {
+        if (physical_has_bytes_) {
+            EndPhysicalLine(on_line);
+        }
+        if (length_ > 0) {
+            Emit(on_line);
+        }
     }
-    return lines;
+
+  private:
+    void PhysicalLineByte(char c) {
+        physical_has_bytes_ = true;
+        if (IsBlank(c)) {
+            // Blanks count only between other bytes of the physical line.
+            if (physical_started_) {
+                if (blanks_.size() <= kMaxLineLength) {
+                    blanks_ += c;
+                }
+                ++blank_count_;
+            }
+            return;
+        }
+        physical_started_ = true;
+        length_ += blank_count_ + 1;
+        if (length_ > kMaxLineLength) {
+            too_long_ = true;
+        } else {
+            line_.append(blanks_).push_back(c);
+        }
+        trailing_backslashes_ = blank_count_ > 0 ? 0 : trailing_backslashes_;
+        trailing_backslashes_ = c == '\\' ? trailing_backslashes_ + 1 : 0;
+        blanks_.clear();
+        blank_count_ = 0;
+    }
+
+    template <typename OnLine>
+    void EndPhysicalLine(OnLine on_line) {
+        blanks_.clear();
+        blank_count_ = 0;
+        physical_started_ = false;
+        physical_has_bytes_ = false;
+        if (trailing_backslashes_ > 0) {
+            // Continued on the next physical line, without the "\".
+            --trailing_backslashes_;
+            --length_;
+            if (!too_long_) {
+                line_.pop_back();
+            }
+            return;
+        }
+        Emit(on_line);
+    }
+
+    template <typename OnLine>
+    void Emit(OnLine on_line) {
+        on_line(LogicalLine{std::move(line_), too_long_});
+        line_.clear();
+        length_ = 0;
+        too_long_ = false;
+        trailing_backslashes_ = 0;
+    }
+
+    std::string line_;  // the logical line so far, while it is not too long
+    std::size_t length_ = 0;
+    bool too_long_ = false;
+    std::size_t trailing_backslashes_ = 0;  // "\" at the end of the logical line so far
+    std::string blanks_;  // after the physical line's last other byte, kept while few
+    std::size_t blank_count_ = 0;
+    bool physical_started_ = false;  // a byte that is not blank came on this physical line
+    bool physical_has_bytes_ = false;
+};
+
+// Gives `on_line` the export file's logical lines in order, a block of the file at a time. The
+// file may be UTF-8 (with or without a mark) or UTF-16LE with its mark. False when it cannot be
+// read: only a readable regular file counts, not a directory, a device or a FIFO.
+template <typename OnLine>
+bool ForEachLine(const std::string& file_name, OnLine on_line) {
+    const std::optional<posix::RegularFile> file = posix::OpenRegularFile(file_name, O_RDONLY);
+    if (!file) {
+        return false;
+    }
+    posix::FileReader reader(file->descriptor.get(), 0);
+    std::optional<text::Utf16Decoder> utf16;
+    bool first = true;
+    LineSplitter lines;
+    std::string decoded;
+    for (;;) {
+        std::optional<std::string_view> bytes = reader.Next();
+        if (!bytes) {
+            return false;
+        }
+        if (bytes->empty()) {
+            break;
+        }
+        if (std::exchange(first, false)) {
+            // A mark is whole in the first block: blocks are far longer than marks.
+            if (bytes->starts_with(kUtf16LeMark)) {
+                utf16.emplace(text::ByteOrder::LittleEndian);
+                bytes->remove_prefix(kUtf16LeMark.size());
+            } else if (bytes->starts_with(kUtf8Mark)) {
+                bytes->remove_prefix(kUtf8Mark.size());
+            }
+        }
+        if (utf16) {
+            decoded.clear();
+            utf16->DecodeBytes(*bytes, decoded);
+            lines.Feed(decoded, on_line);
+        } else {
+            lines.Feed(*bytes, on_line);
+        }
+    }
+    if (utf16) {
+        decoded.clear();
+        utf16->Finish(decoded);
+        lines.Feed(decoded, on_line);
+    }
+    lines.Finish(on_line);
+    return true;
 }
 
 // A quoted text at the start of `text` with the export format's escapes (\\ and \"), moving
@@ -183,83 +290,105 @@ std::optional<RegistryValue> ParseData(std::string_view data, bool utf16_text) {
     return RegistryValue{type, std::move(*bytes)};
 }
 
-class ExportedRegistryKey final : public RegistryKey {
-  public:
-    // Values by their names in folded case.
-    using Values = std::map<std::string, RegistryValue>;
-
-    explicit ExportedRegistryKey(Values values) : values_(std::move(values)) {}
-
-    std::optional<RegistryValue> QueryValue(std::string_view name) const override {
-        const auto found = values_.find(text::AsciiLower(name));
-        if (found == values_.end()) {
-            return std::nullopt;
+// Goes through the export file for the key `wanted` (a path below the root, in folded case):
+// tells whether the key exists, listed itself or through a subkey, and gives `on_value_line`
+// each value line of the key's own, with whether its text types are UTF-16 ("Version 5.00"
+// files) or single bytes ("REGEDIT4"). Nothing when the file cannot be read.
+template <typename OnValueLine>
+std::optional<bool> ReadKey(const std::string& export_file, const std::string& wanted,
+                            OnValueLine on_value_line) {
+    const std::string wanted_prefix = wanted + "\\";
+    bool first = true;
+    bool utf16_text = true;
+    bool exists = false;
+    bool inside = false;
+    const bool read = ForEachLine(export_file, [&](const LogicalLine& line) {
+        if (std::exchange(first, false)) {
+            utf16_text = line.too_long || line.text != kAnsiHeader;
         }
-        return found->second;
+        if (line.text.starts_with('[')) {
+            // A key line too long to be read whole names no key that is looked for.
+            const std::size_t close = line.text.rfind(']');
+            const std::string name = line.too_long || close == std::string::npos
+                                         ? std::string()
+                                         : text::AsciiLower(line.text.substr(1, close - 1));
+            inside = !line.too_long && name == wanted;
+            exists = exists || inside || (!line.too_long && name.starts_with(wanted_prefix));
+        } else if (inside && !line.too_long) {
+            on_value_line(line.text, utf16_text);
+        }
+    });
+    if (!read) {
+        return std::nullopt;
     }
+    return exists;
+}
 
-  private:
-    Values values_;
+// The name of a value line ("name"=data or @=data, the default value's name being empty), and
+// its data after the "="; nothing for any other line.
+struct ValueLine {
+    std::string name;
+    std::string_view data;
 };
-
-// Applies one value line ("name"=data or @=data) to `values`.
-void ApplyValueLine(std::string_view line, bool utf16_text, ExportedRegistryKey::Values& values) {
+std::optional<ValueLine> ParseValueLine(std::string_view line) {
     std::string name;
     if (line.starts_with('@')) {
         line.remove_prefix(1);
     } else if (auto quoted = TakeQuoted(line)) {
         name = std::move(*quoted);
     } else {
-        return;
+        return std::nullopt;
     }
     line = TrimBlanks(line);
     if (!line.starts_with('=')) {
-        return;
+        return std::nullopt;
     }
-    const std::string_view data = TrimBlanks(line.substr(1));
-    const std::string folded = text::AsciiLower(name);
-    if (data == "-") {
-        values.erase(folded);
-    } else if (auto value = ParseData(data, utf16_text)) {
-        values.insert_or_assign(folded, std::move(*value));
-    }
+    return ValueLine{std::move(name), TrimBlanks(line.substr(1))};
 }
+
+// A key of the export file. Its values are looked up in the file each time one is asked for,
+// so that no more of the file is kept than the one value.
+class ExportedRegistryKey final : public RegistryKey {
+  public:
+    ExportedRegistryKey(std::string export_file, std::string path)
+        : export_file_(std::move(export_file)), path_(std::move(path)) {}
+
+    std::optional<RegistryValue> QueryValue(std::string_view name) const override {
+        const std::string folded = text::AsciiLower(name);
+        std::optional<RegistryValue> value;
+        // A later line of the same name wins; "-" deletes the value, and data that cannot be
+        // read leaves it as it was.
+        ReadKey(export_file_, path_, [&](std::string_view line, bool utf16_text) {
+            std::optional<ValueLine> parsed = ParseValueLine(line);
+            if (!parsed || text::AsciiLower(parsed->name) != folded) {
+                return;
+            }
+            if (parsed->data == "-") {
+                value.reset();
+            } else if (auto data = ParseData(parsed->data, utf16_text)) {
+                value = std::move(*data);
+            }
+        });
+        return value;
+    }
+
+  private:
+    std::string export_file_;
+    std::string path_;
+};
 
 }  // namespace
 
 std::unique_ptr<RegistryKey> ExportedRegistry::OpenLocalMachineKey(std::string_view path) const {
-    const auto text = ReadText(export_file_);
-    if (!text) {
-        return nullptr;
-    }
     if (path.starts_with('\\')) {
         path.remove_prefix(1);
     }
-    const std::string wanted = text::AsciiLower(std::string(kLocalMachineRoot).append(path));
-    const std::string wanted_prefix = wanted + "\\";
-
-    const std::vector<std::string> lines = LogicalLines(*text);
-    const bool utf16_text = lines.empty() || lines.front() != kAnsiHeader;
-    bool exists = false;
-    bool inside = false;
-    ExportedRegistryKey::Values values;
-    for (const std::string& line : lines) {
-        if (line.starts_with('[')) {
-            const std::size_t close = line.rfind(']');
-            const std::string name = close == std::string::npos
-                                         ? std::string()
-                                         : text::AsciiLower(line.substr(1, close - 1));
-            // A key exists when it is listed itself or has a subkey listed.
-            inside = name == wanted;
-            exists = exists || inside || name.starts_with(wanted_prefix);
-        } else if (inside) {
-            ApplyValueLine(line, utf16_text, values);
-        }
-    }
-    if (!exists) {
+    std::string wanted = text::AsciiLower(std::string(kLocalMachineRoot).append(path));
+    const std::optional<bool> exists = ReadKey(export_file_, wanted, [](std::string_view, bool) {});
+    if (!exists || !*exists) {
         return nullptr;
     }
-    return std::make_unique<ExportedRegistryKey>(std::move(values));
+    return std::make_unique<ExportedRegistryKey>(export_file_, std::move(wanted));
 }
 
 }  // namespace platform

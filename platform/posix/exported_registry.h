@@ -19,7 +19,10 @@ namespace platform {
 // UTF-16LE and come back as UTF-8, as the narrow-text interface converts them; a "REGEDIT4"
 // file holds them as single bytes. The file may be UTF-8 or, as the editor writes it, UTF-16LE
 // with a byte-order mark. Key and value names match without regard to case. The file is read
-// each time a key is opened; a missing or unreadable file is a registry without keys.
+// a block at a time each time a key is opened and each time a value is read, keeping no more of
+// it than that one value; a logical line longer than a megabyte is passed over. A missing or
+// unreadable file, and anything but a regular file (a directory, a device, a FIFO), is a
+// registry without keys.
 class ExportedRegistry final : public Registry {
   public:
     explicit ExportedRegistry(std::string export_file) : export_file_(std::move(export_file)) {}

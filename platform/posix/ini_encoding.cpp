@@ -1,7 +1,5 @@
 #include "platform/posix/ini_encoding.h"
 
-#include "platform/text.h"
-
 namespace platform::ini {
 
 namespace {
@@ -9,42 +7,79 @@ namespace {
 constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
 constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
 
-std::string Utf16Bytes(std::u16string_view units, bool big_endian) {
-    std::string bytes;
-    bytes.reserve(units.size() * 2);
-    for (const char16_t unit : units) {
-        const auto high = static_cast<char>(unit >> 8);
-        const auto low = static_cast<char>(unit & 0xFF);
-        bytes += big_endian ? high : low;
-        bytes += big_endian ? low : high;
-    }
-    return bytes;
-}
-
 }  // namespace
 
-DecodedFile DecodeFile(std::string_view bytes) {
-    if (bytes.starts_with(kUtf16LeMark)) {
-        return {FileEncoding::Utf16Le, text::Utf16BytesToUtf8(bytes.substr(kUtf16LeMark.size()),
-                                                              text::ByteOrder::LittleEndian)};
+FileEncoding EncodingOf(std::string_view first_bytes) {
+    if (first_bytes.starts_with(kUtf16LeMark)) {
+        return FileEncoding::Utf16Le;
     }
-    if (bytes.starts_with(kUtf16BeMark)) {
-        return {FileEncoding::Utf16Be, text::Utf16BytesToUtf8(bytes.substr(kUtf16BeMark.size()),
-                                                              text::ByteOrder::BigEndian)};
+    if (first_bytes.starts_with(kUtf16BeMark)) {
+        return FileEncoding::Utf16Be;
     }
-    return {FileEncoding::Narrow, std::string(bytes)};
+    return FileEncoding::Narrow;
 }
 
-std::string EncodeFile(FileEncoding encoding, std::string_view text) {
+std::string_view MarkOf(FileEncoding encoding) {
     switch (encoding) {
         case FileEncoding::Utf16Le:
-            return std::string(kUtf16LeMark) + Utf16Bytes(text::Utf8ToUtf16(text), false);
+            return kUtf16LeMark;
         case FileEncoding::Utf16Be:
-            return std::string(kUtf16BeMark) + Utf16Bytes(text::Utf8ToUtf16(text), true);
+            return kUtf16BeMark;
         case FileEncoding::Narrow:
             break;
     }
-    return std::string(text);
+    return {};
+}
+
+text::ByteOrder TextDecoder::ByteOrderOf(FileEncoding encoding) {
+    return encoding == FileEncoding::Utf16Be ? text::ByteOrder::BigEndian
+                                             : text::ByteOrder::LittleEndian;
+}
+
+std::string_view TextDecoder::Decode(std::string_view bytes) {
+    if (encoding_ == FileEncoding::Narrow) {
+        return bytes;
+    }
+    text_.clear();
+    utf16_.DecodeBytes(bytes, text_);
+    return text_;
+}
+
+std::string_view TextDecoder::Finish() {
+    text_.clear();
+    if (encoding_ != FileEncoding::Narrow) {
+        utf16_.Finish(text_);
+    }
+    return text_;
+}
+
+std::string_view TextEncoder::Bytes(const std::u16string& units) {
+    const bool big_endian = encoding_ == FileEncoding::Utf16Be;
+    bytes_.clear();
+    for (const char16_t unit : units) {
+        const auto high = static_cast<char>(unit >> 8);
+        const auto low = static_cast<char>(unit & 0xFF);
+        bytes_ += big_endian ? high : low;
+        bytes_ += big_endian ? low : high;
+    }
+    return bytes_;
+}
+
+std::string_view TextEncoder::Encode(std::string_view text) {
+    if (encoding_ == FileEncoding::Narrow) {
+        return text;
+    }
+    units_.clear();
+    utf8_.Decode(text, units_);
+    return Bytes(units_);
+}
+
+std::string_view TextEncoder::Finish() {
+    units_.clear();
+    if (encoding_ != FileEncoding::Narrow) {
+        utf8_.Finish(units_);
+    }
+    return Bytes(units_);
 }
 
 }  // namespace platform::ini

@@ -1,174 +1,331 @@
 #include "platform/posix/ini_text.h"
 
-#include <cstddef>
+#include <algorithm>
+#include <utility>
 
 #include "platform/text.h"
 
 namespace platform::ini {
 
-namespace {
-
-// Windows counts the end-of-file character Ctrl-Z among the blanks of an INI line.
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == '\x1a';
-}
-
 std::string_view Trim(std::string_view text) {
     return text::Trim(text, IsBlank);
 }
 
-// One line of the text, as offsets into it.
-struct Line {
-    enum class Kind { Blank, Section, Entry };
+// --- Names -----------------------------------------------------------------------------------
 
-    Kind kind = Kind::Blank;
-    std::string_view name;        // section name, or key name without surrounding blanks
-    bool has_equals = false;      // an entry line with "="
-    std::size_t value_begin = 0;  // the value without surrounding blanks: [value_begin,
-    std::size_t value_end = 0;    // value_end); for an entry without "=", its trimmed end
-    std::size_t next = 0;         // first byte after the line and its line ending
-    bool terminated = false;      // whether the line has a line ending
-};
-
-Line ParseLine(std::string_view text, std::size_t begin) {
-    Line line;
-    // A line ends in "\r\n", "\n" or a lone "\r", as Windows reads them.
-    const std::size_t break_at = text.find_first_of("\r\n", begin);
-    line.terminated = break_at != std::string_view::npos;
-    const std::size_t end = line.terminated ? break_at : text.size();
-    line.next = !line.terminated ? end : text.substr(end, 2) == "\r\n" ? end + 2 : end + 1;
-
-    const std::string_view raw = text.substr(begin, end - begin);
-    const std::string_view content = Trim(raw);
-    if (content.empty()) {
-        return line;
-    }
-    const std::size_t content_begin = begin + static_cast<std::size_t>(content.data() - raw.data());
-
-    // A section line opens with "[" and names what stands before its last "]", without the
-    // blanks around it. A "[" without any "]" makes an ordinary line.
-    if (content.front() == '[') {
-        const std::size_t close = raw.rfind(']');
-        const std::size_t open = static_cast<std::size_t>(content.data() - raw.data());
-        if (close != std::string_view::npos && close > open) {
-            line.kind = Line::Kind::Section;
-            line.name = Trim(raw.substr(open + 1, close - open - 1));
-            return line;
-        }
-    }
-
-    line.kind = Line::Kind::Entry;
-    const std::size_t equals = content.find('=');
-    if (equals == std::string_view::npos) {
-        line.name = content;
-        line.value_begin = line.value_end = content_begin + content.size();
-        return line;
-    }
-    line.name = Trim(content.substr(0, equals));
-    line.has_equals = true;
-    const std::string_view value = Trim(content.substr(equals + 1));
-    line.value_begin = value.empty() ? content_begin + content.size()
-                                     : static_cast<std::size_t>(value.data() - text.data());
-    line.value_end = line.value_begin + value.size();
-    return line;
+void Scanner::NameMatch::Reset(std::string_view wanted) {
+    wanted_ = wanted;
+    matched_ = 0;
+    blanks_.clear();
+    started_ = false;
+    failed_ = false;
 }
 
-// Where a section and a key stand in a text.
-struct Location {
-    bool section_found = false;
-    std::optional<Line> key;  // the key's line, when the section holds it
-    Line last_section_line;   // the section's last line that is not blank
-};
+void Scanner::NameMatch::Add(char c) {
+    if (failed_) {
+        return;
+    }
+    if (IsBlank(c)) {
+        // Blanks before the name do not count; after it they count only when more follows. One
+        // more than the name asked for could still hold means that nothing may follow.
+        if (started_ && matched_ + blanks_.size() <= wanted_.size()) {
+            blanks_ += c;
+        }
+        return;
+    }
+    started_ = true;
+    blanks_ += c;
+    if (matched_ + blanks_.size() > wanted_.size()) {
+        failed_ = true;
+        return;
+    }
+    for (const char b : blanks_) {
+        if (text::FoldAsciiCase(b) != text::FoldAsciiCase(wanted_[matched_++])) {
+            failed_ = true;
+            return;
+        }
+    }
+    blanks_.clear();
+}
 
-Location Locate(std::string_view text, std::string_view section, std::string_view key) {
-    section = Trim(section);
-    key = Trim(key);
-    Location location;
-    bool inside = false;
-    for (std::size_t begin = 0; begin < text.size();) {
-        const Line line = ParseLine(text, begin);
-        begin = line.next;
-        if (line.kind == Line::Kind::Section) {
-            // Only the first section of that name counts.
-            if (location.section_found) {
-                break;
-            }
-            inside = text::EqualsIgnoringAsciiCase(line.name, section);
-            if (inside) {
-                location.section_found = true;
-                location.last_section_line = line;
-            }
+// --- The value's C string ----------------------------------------------------------------------
+
+void Scanner::CStringTaker::Reset(std::size_t head_size) {
+    value_ = {};
+    head_size_ = head_size;
+    blanks_ = 0;
+    at_nul_ = false;
+}
+
+void Scanner::CStringTaker::Add(char c) {
+    if (at_nul_) {
+        return;
+    }
+    if (c == '\0') {
+        // The blanks before the NUL are inside the value; the C string ends here.
+        at_nul_ = true;
+        if (blanks_ > 0) {
+            value_.length += blanks_;
+            value_.last = last_blank_;
+        }
+        return;
+    }
+    if (value_.head.size() < head_size_) {
+        value_.head += c;
+    }
+    if (IsBlank(c)) {
+        ++blanks_;
+        last_blank_ = c;
+        return;
+    }
+    value_.length += blanks_ + 1;
+    value_.last = c;
+    blanks_ = 0;
+}
+
+CStringValue Scanner::CStringTaker::Take() {
+    if (value_.head.size() > value_.length) {
+        value_.head.resize(value_.length);
+    }
+    return std::move(value_);
+}
+
+// --- Lines -----------------------------------------------------------------------------------
+
+Scanner::Scanner(std::string_view section, std::string_view key, std::size_t value_head)
+    : section_(Trim(section)), key_(Trim(key)), value_head_(value_head) {
+    StartLine(0);
+}
+
+void Scanner::StartLine(std::size_t begin) {
+    line_ = Line{};
+    line_.begin = begin;
+    section_name_.Reset(section_);
+    key_name_.Reset(key_);
+}
+
+void Scanner::Feed(std::string_view piece) {
+    for (std::size_t i = 0; i < piece.size();) {
+        if (stopped_ && !after_cr_) {
+            i = PassOver(piece, i);
             continue;
         }
-        if (!inside || line.kind == Line::Kind::Blank) {
-            continue;
+        const char c = piece[i++];
+        const std::size_t at = offset_++;
+        if (after_cr_) {
+            after_cr_ = false;
+            if (c == '\n') {
+                if (!line_ending_) {
+                    line_ending_ = "\r\n";
+                }
+                EndLine(at + 1, true);
+                last_byte_ = c;
+                continue;
+            }
+            EndLine(at, true);
+            if (stopped_) {
+                --i;
+                --offset_;
+                continue;
+            }
         }
-        location.last_section_line = line;
-        if (text::EqualsIgnoringAsciiCase(line.name, key)) {
-            location.key = line;
-            break;
+        last_byte_ = c;
+        line_.has_bytes = true;
+        if (c == '\r') {
+            after_cr_ = true;
+        } else if (c == '\n') {
+            if (!line_ending_) {
+                line_ending_ = "\n";
+            }
+            EndLine(at + 1, true);
+        } else {
+            LineByte(c);
+            if (RestOfLineChangesNothing()) {
+                i = PassOverLine(piece, i);
+            }
         }
     }
-    return location;
 }
 
-// The line ending of the text's first line. A text without one gets Windows' "\r\n", as a file
-// that Windows creates has it.
-std::string_view LineEnding(std::string_view text) {
-    const std::size_t newline = text.find('\n');
-    if (newline == std::string_view::npos || (newline > 0 && text[newline - 1] == '\r')) {
-        return "\r\n";
+std::size_t Scanner::PassOver(std::string_view piece, std::size_t i) {
+    // Nothing more to find but the text's line ending, and the text's end.
+    std::size_t end = piece.size();
+    if (!line_ending_) {
+        const std::size_t newline = piece.find('\n', i);
+        if (newline != std::string_view::npos) {
+            const char before = newline > i ? piece[newline - 1] : last_byte_;
+            line_ending_ = before == '\r' ? "\r\n" : "\n";
+            end = newline + 1;
+        }
     }
-    return "\n";
+    offset_ += end - i;
+    last_byte_ = piece[end - 1];
+    return end;
 }
 
-std::string Splice(std::string_view text, std::size_t begin, std::size_t end,
-                   std::string_view insert) {
-    std::string result;
-    result.reserve(text.size() - (end - begin) + insert.size());
-    result.append(text.substr(0, begin)).append(insert).append(text.substr(end));
-    return result;
+std::size_t Scanner::PassOverLine(std::string_view piece, std::size_t i) {
+    // Two plain searches are much faster than one for either byte over a long line.
+    const std::size_t end = std::min({piece.find('\r', i), piece.find('\n', i), piece.size()});
+    if (end > i) {
+        offset_ += end - i;
+        last_byte_ = piece[end - 1];
+    }
+    return end;
 }
 
-}  // namespace
+bool Scanner::RestOfLineChangesNothing() const {
+    // A line that does not open with "[" is a key's line; outside the section, or when it is not
+    // the key asked for, nothing of it counts but that it is there.
+    if (!line_.content || line_.bracket) {
+        return false;
+    }
+    return !inside_ || (line_.equals ? !line_.key_match : key_name_.Failed());
+}
+
+void Scanner::LineByte(char c) {
+    const std::size_t at = offset_ - 1;
+    const bool blank = IsBlank(c);
+    if (!blank) {
+        if (!line_.content) {
+            line_.content = true;
+            line_.bracket = c == '[';
+            if (line_.bracket) {
+                // The section's name is what follows the "[" up to the line's last "]".
+                key_name_.Add(c);
+                line_.content_end = at + 1;
+                return;
+            }
+        }
+        line_.content_end = at + 1;
+    }
+    if (line_.bracket) {
+        if (c == ']') {
+            line_.closed = true;
+            line_.section_match = section_name_.Matches();
+        }
+        section_name_.Add(c);
+    }
+    if (!line_.equals) {
+        if (c == '=') {
+            line_.equals = true;
+            line_.key_match = key_name_.Matches();
+            line_.taking_value = line_.key_match && inside_ && value_head_ > 0;
+            if (line_.taking_value) {
+                value_.Reset(value_head_);
+            }
+        } else {
+            key_name_.Add(c);
+        }
+        return;
+    }
+    if (!line_.value_begin && !blank) {
+        line_.value_begin = at;
+    }
+    if (line_.value_begin && line_.taking_value) {
+        value_.Add(c);
+    }
+}
+
+void Scanner::EndLine(std::size_t next, bool terminated) {
+    const Line line = line_;
+    // A line without "=" is a key's name as a whole.
+    const bool key_match = line.equals ? line.key_match : key_name_.Matches();
+    const std::optional<CStringValue> cstring =
+        line.taking_value ? std::optional<CStringValue>(value_.Take()) : std::nullopt;
+    StartLine(next);
+    if (!line.content) {
+        return;  // a blank line
+    }
+    // A "[" without any "]" after it makes an ordinary line.
+    if (line.bracket && line.closed) {
+        // Only the first section of that name counts.
+        if (found_.section) {
+            stopped_ = true;
+            return;
+        }
+        inside_ = line.section_match;
+        if (inside_) {
+            found_.section = true;
+            found_.after_section = next;
+            found_.section_line_ended = terminated;
+        }
+        return;
+    }
+    if (!inside_) {
+        return;
+    }
+    found_.after_section = next;
+    found_.section_line_ended = terminated;
+    if (!key_match) {
+        return;
+    }
+    found_.key = true;
+    found_.key_has_equals = line.equals;
+    // An empty value, and the place of a missing "=", is the end of the line's last blank.
+    found_.value.begin = line.value_begin.value_or(line.content_end);
+    found_.value.end = line.content_end;
+    if (cstring) {
+        found_.cstring = *cstring;
+    }
+    stopped_ = true;
+}
+
+void Scanner::Finish() {
+    if (after_cr_) {
+        after_cr_ = false;
+        EndLine(offset_, true);
+    } else if (line_.has_bytes && !stopped_) {
+        EndLine(offset_, false);
+    }
+    finished_ = true;
+}
+
+std::optional<Scanner::ValueRange> Scanner::FoundValue() const {
+    if (!found_.key || !found_.key_has_equals) {
+        return std::nullopt;
+    }
+    return found_.value;
+}
+
+Edit Scanner::EditFor(std::string_view value) const {
+    if (found_.key) {
+        if (found_.key_has_equals) {
+            return {found_.value.begin, found_.value.end, std::string(value)};
+        }
+        return {found_.value.begin, found_.value.end, "=" + std::string(value)};
+    }
+    const std::string eol(line_ending_.value_or("\r\n"));
+    const std::string entry = key_ + "=" + std::string(value) + eol;
+    if (found_.section) {
+        // A new line needs the one before it to be ended first.
+        const std::string before = found_.section_line_ended ? "" : eol;
+        return {found_.after_section, found_.after_section, before + entry};
+    }
+    const bool ended = offset_ == 0 || last_byte_ == '\n' || last_byte_ == '\r';
+    return {offset_, offset_, (ended ? "" : eol) + "[" + section_ + "]" + eol + entry};
+}
 
 std::optional<std::string> FindValue(std::string_view text, std::string_view section,
                                      std::string_view key) {
-    const Location location = Locate(text, section, key);
-    if (!location.key || !location.key->has_equals) {
+    Scanner scanner(section, key);
+    scanner.Feed(text);
+    scanner.Finish();
+    const auto range = scanner.FoundValue();
+    if (!range) {
         return std::nullopt;
     }
-    const Line& line = *location.key;
-    return std::string(text.substr(line.value_begin, line.value_end - line.value_begin));
+    return std::string(text.substr(range->begin, range->end - range->begin));
 }
 
 std::string WithValue(std::string_view text, std::string_view section, std::string_view key,
                       std::string_view value) {
-    const Location location = Locate(text, section, key);
-    const std::string_view eol = LineEnding(text);
-
-    if (location.key) {
-        const Line& line = *location.key;
-        const std::string insert = line.has_equals ? std::string(value) : "=" + std::string(value);
-        return Splice(text, line.value_begin, line.value_end, insert);
-    }
-
-    const std::string entry = std::string(Trim(key)) + "=" + std::string(value) + std::string(eol);
-    // A new line needs the one before it to be ended first.
-    const auto after = [&](const Line& line) {
-        return line.terminated ? std::string() : std::string(eol);
-    };
-
-    if (location.section_found) {
-        const Line& last = location.last_section_line;
-        return Splice(text, last.next, last.next, after(last) + entry);
-    }
-
-    std::string result(text);
-    if (!result.empty() && result.back() != '\n' && result.back() != '\r') {
-        result += eol;
-    }
-    result.append("[").append(Trim(section)).append("]").append(eol).append(entry);
+    Scanner scanner(section, key);
+    scanner.Feed(text);
+    scanner.Finish();
+    const Edit edit = scanner.EditFor(value);
+    std::string result;
+    result.reserve(text.size() - (edit.end - edit.begin) + edit.insert.size());
+    result.append(text.substr(0, edit.begin)).append(edit.insert).append(text.substr(edit.end));
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/posix/file_descriptor.h"
 #include "platform/posix/ini_encoding.h"
 #include "platform/posix/ini_text.h"
 #include "platform/program_file.h"
@@ -18,80 +19,188 @@ namespace platform {
 
 namespace {
 
-// An open file descriptor, closed when it goes away.
-class FileDescriptor {
+using posix::FileDescriptor;
+using posix::FileReader;
+using posix::RegularFile;
+
+// --- Reading the text ------------------------------------------------------------------------
+
+// The encoding that the file's first bytes announce; nothing after a read error.
+std::optional<ini::FileEncoding> EncodingOfFile(int fd) {
+    char first[2];
+    const ssize_t count = pread(fd, first, sizeof first, 0);
+    if (count < 0) {
+        return std::nullopt;
+    }
+    return ini::EncodingOf(std::string_view(first, static_cast<std::size_t>(count)));
+}
+
+// Gives `scanner` the file's text a block at a time until `settled` says that the rest cannot
+// change what the caller wants of it. False after a read error.
+template <typename Settled>
+bool ScanText(int fd, ini::FileEncoding encoding, ini::Scanner& scanner, Settled settled) {
+    FileReader reader(fd, static_cast<off_t>(ini::MarkOf(encoding).size()));
+    ini::TextDecoder decoder(encoding);
+    while (!settled(scanner)) {
+        const std::optional<std::string_view> bytes = reader.Next();
+        if (!bytes) {
+            return false;
+        }
+        if (bytes->empty()) {
+            scanner.Feed(decoder.Finish());
+            scanner.Finish();
+            return true;
+        }
+        scanner.Feed(decoder.Decode(*bytes));
+    }
+    return true;
+}
+
+// --- Making the new bytes --------------------------------------------------------------------
+
+// Where the new bytes of a settings file go, in order.
+class ByteSink {
   public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            close(fd_);
+    virtual ~ByteSink() = default;
+    virtual bool Put(std::string_view bytes) = 0;
+};
+
+// Text passed through with an edit made in it: what comes before the edit's range, the insert,
+// what comes after it.
+class EditedText {
+  public:
+    explicit EditedText(const ini::Edit& edit) : edit_(edit) {}
+
+    template <typename Out>
+    bool Pass(std::string_view text, Out out) {
+        while (!text.empty()) {
+            if (!inserted_ && offset_ == edit_.begin) {
+                inserted_ = true;
+                if (!out(edit_.insert)) {
+                    return false;
+                }
+            }
+            std::size_t count = text.size();
+            if (offset_ < edit_.begin) {
+                count = std::min(count, edit_.begin - offset_);
+            } else if (offset_ < edit_.end) {
+                count = std::min(count, edit_.end - offset_);
+                text.remove_prefix(count);  // the replaced bytes
+                offset_ += count;
+                continue;
+            }
+            if (!out(text.substr(0, count))) {
+                return false;
+            }
+            text.remove_prefix(count);
+            offset_ += count;
+        }
+        return true;
+    }
+
+    // The text has ended: an insert at its very end comes now.
+    template <typename Out>
+    bool End(Out out) {
+        return inserted_ || out(edit_.insert);
+    }
+
+  private:
+    const ini::Edit& edit_;
+    std::size_t offset_ = 0;
+    bool inserted_ = false;
+};
+
+// Gives `sink` the file's new bytes: its mark, then its text with `edit` made, in its encoding.
+// The old text comes through `reader` (TextReader).
+bool PutEdited(FileReader& reader, ini::FileEncoding encoding, const ini::Edit& edit,
+               ByteSink& sink) {
+    ini::TextDecoder decoder(encoding);
+    ini::TextEncoder encoder(encoding);
+    EditedText edited(edit);
+    const auto put = [&](std::string_view text) { return sink.Put(encoder.Encode(text)); };
+    if (!sink.Put(ini::MarkOf(encoding))) {
+        return false;
+    }
+    for (;;) {
+        const std::optional<std::string_view> bytes = reader.Next();
+        if (!bytes) {
+            return false;
+        }
+        if (bytes->empty()) {
+            break;
+        }
+        if (!edited.Pass(decoder.Decode(*bytes), put)) {
+            return false;
         }
     }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    return edited.Pass(decoder.Finish(), put) && edited.End(put) && sink.Put(encoder.Finish());
+}
 
-    int get() const { return fd_; }
-    bool valid() const { return fd_ >= 0; }
-    // Closes now, reporting whether the close succeeded: a failed close can mean lost data.
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return close(fd) == 0;
+// How long the new bytes are, and whether they are the old ones.
+class Measure final : public ByteSink {
+  public:
+    explicit Measure(int fd) : fd_(fd) {}
+
+    bool Put(std::string_view bytes) override {
+        if (same_ && !bytes.empty()) {
+            old_.resize(bytes.size());
+            same_ =
+                pread(fd_, old_.data(), old_.size(), size_) == static_cast<ssize_t>(old_.size()) &&
+                old_ == bytes;
+        }
+        size_ += static_cast<off_t>(bytes.size());
+        return true;
     }
+
+    off_t size() const { return size_; }
+    bool same() const { return same_; }
+
+  private:
+    int fd_;
+    off_t size_ = 0;
+    bool same_ = true;
+    std::string old_;
+};
+
+// Writes the new bytes to the end of a new file.
+class Append final : public ByteSink {
+  public:
+    explicit Append(int fd) : fd_(fd) {}
+    bool Put(std::string_view bytes) override { return posix::WriteAll(fd_, bytes); }
 
   private:
     int fd_;
 };
 
-std::optional<std::string> ReadAll(int fd) {
-    std::string text;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t count = read(fd, chunk, sizeof chunk);
-        if (count < 0) {
-            return std::nullopt;
-        }
-        if (count == 0) {
-            return text;
-        }
-        text.append(chunk, static_cast<std::size_t>(count));
-    }
-}
+// Writes the new bytes over the old ones of the file they are made from, from its start. Old
+// bytes that the writing is about to reach are read ahead first; bytes that do not change are
+// not written again.
+class Overwrite final : public ByteSink {
+  public:
+    Overwrite(int fd, FileReader& reader) : fd_(fd), reader_(reader) {}
 
-bool WriteAllAt(int fd, std::string_view bytes, std::size_t offset) {
-    while (!bytes.empty()) {
-        const ssize_t count = pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-        if (count < 0) {
+    bool Put(std::string_view bytes) override {
+        const off_t at = offset_;
+        offset_ += static_cast<off_t>(bytes.size());
+        if (!reader_.KeepAhead(offset_)) {
             return false;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
-        offset += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-// The file's bytes when it is a regular file that can be read; nothing for anything else (a
-// directory, a device such as /dev/zero, a FIFO, a socket), which reads as no settings file.
-// O_NONBLOCK keeps the open of a FIFO from waiting for a writer.
-std::optional<std::string> ReadRegularFile(const std::string& name) {
-    const FileDescriptor file(open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    struct stat status {};
-    if (!file.valid() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        return std::nullopt;
-    }
-    return ReadAll(file.get());
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t count = write(fd, bytes.data(), bytes.size());
-        if (count < 0) {
-            return false;
+        old_.resize(bytes.size());
+        if (pread(fd_, old_.data(), old_.size(), at) == static_cast<ssize_t>(old_.size()) &&
+            old_ == bytes) {
+            return true;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(count));
+        return posix::WriteAll(fd_, bytes, at);
     }
-    return true;
-}
+
+  private:
+    int fd_;
+    FileReader& reader_;
+    off_t offset_ = 0;
+    std::string old_;
+};
+
+// --- Writing the file ------------------------------------------------------------------------
 
 // A new settings file. A write that fails removes what it created.
 bool CreateFile(const std::string& name, std::string_view bytes) {
@@ -99,66 +208,121 @@ bool CreateFile(const std::string& name, std::string_view bytes) {
     if (!file.valid()) {
         return false;
     }
-    if (WriteAll(file.get(), bytes) && fsync(file.get()) == 0 && file.Close()) {
+    if (posix::WriteAll(file.get(), bytes) && fsync(file.get()) == 0 && file.Close()) {
         return true;
     }
     unlink(name.c_str());
     return false;
 }
 
+// A new file beside the settings file, removed again unless it has taken the settings file's
+// place.
+class NewFileBeside {
+  public:
+    explicit NewFileBeside(const std::string& settings_file)
+        : name_(DirectoryOf(settings_file) + ".settings-XXXXXX"),
+          file_(mkostemp(name_.data(), O_CLOEXEC)),
+          error_(file_.valid() ? 0 : errno) {}
+    ~NewFileBeside() {
+        if (created_ && !renamed_) {
+            unlink(name_.c_str());
+        }
+    }
+    NewFileBeside(const NewFileBeside&) = delete;
+    NewFileBeside& operator=(const NewFileBeside&) = delete;
+
+    // Whether it was made, and the error when not.
+    bool made() const { return created_; }
+    int error() const { return error_; }
+    int fd() const { return file_.get(); }
+    bool Close() { return file_.Close(); }
+    // Takes the place of `name`; the error when it cannot.
+    int RenameTo(const std::string& name) {
+        renamed_ = rename(name_.c_str(), name.c_str()) == 0;
+        return renamed_ ? 0 : errno;
+    }
+
+  private:
+    std::string name_;
+    FileDescriptor file_;
+    int error_;
+    bool created_ = file_.valid();
+    bool renamed_ = false;
+};
+
+// The reader of a settings file's text: its bytes after the mark, up to its old end.
+FileReader TextReader(const RegularFile& file, ini::FileEncoding encoding) {
+    return FileReader(file.descriptor.get(), static_cast<off_t>(ini::MarkOf(encoding).size()),
+                      file.status.st_size);
+}
+
+// Whether replacing the file keeps it what it was for everyone who uses it. A replaced file is
+// a new file: a hard link to the old one would still show the old contents.
+bool ReplacingKeepsItsLinks(const struct stat& status) {
+    return status.st_nlink <= 1;
+}
+
 // Replaces the contents of the regular file `name` in one step: the new bytes go to a new file
-// in the same folder, which takes the old one's permissions and owner, reaches the disk, and is
-// then renamed over the old one. A failure at any point leaves the old file as it was.
-// Returns nothing when the folder does not let a new file be made there.
-std::optional<bool> ReplaceFile(const std::string& name, const struct stat& old_status,
-                                std::string_view bytes) {
-    const std::string folder = DirectoryOf(name);
-    std::string temporary = folder + ".settings-XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == EACCES || errno == EPERM) {
+// in the same folder, which takes the old one's owner and permissions, reaches the disk, and is
+// then renamed over the old one. A failure at any point leaves the old file as it was. Nothing
+// when replacing is not for this file: the folder takes no new file, the new file cannot have
+// the old one's owner (another user's file that we may write), or the folder refuses the
+// rename (as a sticky folder does for another user's file); the caller then rewrites it in place.
+std::optional<bool> ReplaceFile(const std::string& name, const RegularFile& old_file,
+                                ini::FileEncoding encoding, const ini::Edit& edit) {
+    NewFileBeside replacement(name);
+    if (!replacement.made()) {
+        if (replacement.error() == EACCES || replacement.error() == EPERM) {
             return std::nullopt;
         }
         return false;
     }
-    FileDescriptor file(fd);
-    // Keeping the owner needs rights that an ordinary user lacks for another's file; the
-    // permissions are kept in any case.
-    [[maybe_unused]] const int chown_result = fchown(fd, old_status.st_uid, old_status.st_gid);
-    const bool written = fchmod(fd, old_status.st_mode & 07777) == 0 && WriteAll(fd, bytes) &&
-                         fsync(fd) == 0 && file.Close() &&
-                         rename(temporary.c_str(), name.c_str()) == 0;
-    if (!written) {
-        unlink(temporary.c_str());
+    // fchown first: changing the owner may clear permission bits that fchmod then sets.
+    const struct stat& status = old_file.status;
+    if (fchown(replacement.fd(), status.st_uid, status.st_gid) != 0) {
+        return std::nullopt;
+    }
+    FileReader reader = TextReader(old_file, encoding);
+    Append sink(replacement.fd());
+    if (fchmod(replacement.fd(), status.st_mode & 07777) != 0 ||
+        !PutEdited(reader, encoding, edit, sink) || fsync(replacement.fd()) != 0 ||
+        !replacement.Close()) {
+        return false;
+    }
+    if (const int error = replacement.RenameTo(name); error != 0) {
+        if (error == EACCES || error == EPERM) {
+            return std::nullopt;
+        }
         return false;
     }
     // The rename itself reaches the disk with the folder.
-    const FileDescriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (directory.valid()) {
-        fsync(directory.get());
+    const FileDescriptor folder(
+        open(DirectoryOf(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid()) {
+        fsync(folder.get());
     }
     return true;
 }
 
-// For a file that may be written in a folder that may not: the space the new contents need is
-// reserved first, so that a full disk refuses the write before any byte changes; then only the
-// bytes from the first change on are written again.
-bool RewriteInPlace(FileDescriptor& file, std::string_view old_bytes, std::string_view bytes) {
-    if (bytes.size() > old_bytes.size() &&
-        posix_fallocate(file.get(), 0, static_cast<off_t>(bytes.size())) != 0) {
+// Rewrites the file where it stands, so that it stays the same file with its owner and links.
+// The space the new contents need is reserved first, so that a full disk refuses the write
+// before any byte changes; then only the bytes that change are written.
+bool RewriteInPlace(RegularFile& file, ini::FileEncoding encoding, const ini::Edit& edit,
+                    off_t new_size) {
+    const int fd = file.descriptor.get();
+    const off_t old_size = file.status.st_size;
+    if (new_size > old_size && posix_fallocate(fd, 0, new_size) != 0) {
         return false;
     }
-    const auto offset = static_cast<std::size_t>(
-        std::mismatch(old_bytes.begin(), old_bytes.end(), bytes.begin(), bytes.end()).second -
-        bytes.begin());
-    if (!WriteAllAt(file.get(), bytes.substr(offset), offset)) {
+    FileReader reader = TextReader(file, encoding);
+    Overwrite sink(fd, reader);
+    if (!PutEdited(reader, encoding, edit, sink)) {
         return false;
     }
-    if (bytes.size() < old_bytes.size() &&
-        ftruncate(file.get(), static_cast<off_t>(bytes.size())) != 0) {
+    if (new_size < old_size && ftruncate(fd, new_size) != 0) {
         return false;
     }
-    return fsync(file.get()) == 0 && file.Close();
+    return fsync(fd) == 0 && file.descriptor.Close();
 }
 
 // The file a write changes: the settings file itself, or the file its links lead to.
@@ -170,15 +334,26 @@ std::optional<std::string> RealFileName(const std::string& name) {
     return std::string(resolved);
 }
 
+// --- The value a read returns -----------------------------------------------------------------
+
+// The C string of a whole text.
+ini::CStringValue CStringOf(std::string_view text) {
+    text = text.substr(0, text.find('\0'));
+    return {std::string(text.substr(0, ProfileFile::kMaxValueLength + 1)), text.size(),
+            text.empty() ? '\0' : text.back()};
+}
+
 // The returned text, as the Windows function gives it: a C string, so ending at a NUL byte in the
-// file, without matching quotes, cut to length.
-std::string CopyEntry(std::string_view value) {
-    value = value.substr(0, value.find('\0'));
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
-        value = value.substr(1, value.size() - 2);
+// file, without matching quotes, cut to length. The head holds one byte more than the length
+// returned, for the opening quote.
+std::string Returned(const ini::CStringValue& value) {
+    const std::string_view head = value.head;
+    if (value.length >= 2 && (head.front() == '"' || head.front() == '\'') &&
+        value.last == head.front()) {
+        return std::string(
+            head.substr(1, std::min(value.length - 2, ProfileFile::kMaxValueLength)));
     }
-    return std::string(value.substr(0, ProfileFile::kMaxValueLength));
+    return std::string(head.substr(0, ProfileFile::kMaxValueLength));
 }
 
 }  // namespace
@@ -189,13 +364,19 @@ std::string ProfileFile::ReadString(std::string_view section, std::string_view k
     while (!default_value.empty() && default_value.back() == ' ') {
         default_value.remove_suffix(1);
     }
-    const std::optional<std::string> bytes = ReadRegularFile(file_name_);
-    if (!bytes) {
-        return CopyEntry(default_value);
+    const std::optional<RegularFile> file = posix::OpenRegularFile(file_name_, O_RDONLY);
+    if (!file) {
+        return Returned(CStringOf(default_value));
     }
-    const std::optional<std::string> value =
-        ini::FindValue(ini::DecodeFile(*bytes).text, section, key);
-    return CopyEntry(value ? std::string_view(*value) : default_value);
+    const std::optional<ini::FileEncoding> encoding = EncodingOfFile(file->descriptor.get());
+    ini::Scanner scanner(section, key, kMaxValueLength + 1);
+    if (!encoding ||
+        !ScanText(file->descriptor.get(), *encoding, scanner,
+                  [](const ini::Scanner& s) { return s.ValueSettled(); }) ||
+        !scanner.FoundValue()) {
+        return Returned(CStringOf(default_value));
+    }
+    return Returned(scanner.FoundCString());
 }
 
 bool ProfileFile::WriteString(std::string_view section, std::string_view key,
@@ -204,31 +385,36 @@ bool ProfileFile::WriteString(std::string_view section, std::string_view key,
     if (lstat(file_name_.c_str(), &link_status) != 0) {
         return errno == ENOENT && CreateFile(file_name_, ini::WithValue("", section, key, value));
     }
-    // Only a regular file is ever replaced, the one the name's links lead to. Opening it for
+    // Only a regular file is ever written, the one the name's links lead to. Opening it for
     // writing is the test that it may be written: a file that may not stays as it was.
     const std::optional<std::string> real_name = RealFileName(file_name_);
-    if (!real_name) {
+    std::optional<RegularFile> file =
+        real_name ? posix::OpenRegularFile(*real_name, O_RDWR) : std::nullopt;
+    if (!file) {
         return false;
     }
-    FileDescriptor file(open(real_name->c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
-    struct stat status {};
-    if (!file.valid() || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
+    const int fd = file->descriptor.get();
+    const std::optional<ini::FileEncoding> encoding = EncodingOfFile(fd);
+    ini::Scanner scanner(section, key);
+    if (!encoding ||
+        !ScanText(fd, *encoding, scanner, [](const ini::Scanner& s) { return s.EditSettled(); })) {
         return false;
     }
-    const std::optional<std::string> old_bytes = ReadAll(file.get());
-    if (!old_bytes) {
+    const ini::Edit edit = scanner.EditFor(value);
+    FileReader reader = TextReader(*file, *encoding);
+    Measure measure(fd);
+    if (!PutEdited(reader, *encoding, edit, measure)) {
         return false;
     }
-    const ini::DecodedFile decoded = ini::DecodeFile(*old_bytes);
-    const std::string bytes =
-        ini::EncodeFile(decoded.encoding, ini::WithValue(decoded.text, section, key, value));
-    if (bytes == *old_bytes) {
-        return file.Close();
+    if (measure.same() && measure.size() == file->status.st_size) {
+        return file->descriptor.Close();
     }
-    if (const std::optional<bool> replaced = ReplaceFile(*real_name, status, bytes)) {
-        return *replaced;
+    if (ReplacingKeepsItsLinks(file->status)) {
+        if (const std::optional<bool> replaced = ReplaceFile(*real_name, *file, *encoding, edit)) {
+            return *replaced;
+        }
     }
-    return RewriteInPlace(file, *old_bytes, bytes);
+    return RewriteInPlace(*file, *encoding, edit, measure.size());
 }
 
 }  // namespace platform

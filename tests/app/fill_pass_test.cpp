@@ -18,11 +18,12 @@ namespace {
 
 using test_support::Row;
 
-// Records what the pass tells, and runs a check of the test's after every row.
+// Records what the pass tells, and runs a check of the test's after every row. With
+// `stop_after`, it asks the pass to stop once that many rows are done.
 class RecordedProgress final : public app::FillProgress {
   public:
-    explicit RecordedProgress(std::function<void()> after_row = {})
-        : after_row_(std::move(after_row)) {}
+    explicit RecordedProgress(std::function<void()> after_row = {}, int stop_after = -1)
+        : after_row_(std::move(after_row)), stop_after_(stop_after) {}
 
     void Start(int counted_rows) override {
         events.push_back("start " + std::to_string(counted_rows));
@@ -34,10 +35,17 @@ class RecordedProgress final : public app::FillProgress {
         }
     }
 
+    bool StopRequested() override {
+        events.push_back("stop?");
+        return ++rows_done_ == stop_after_;
+    }
+
     std::vector<std::string> events;
 
   private:
     std::function<void()> after_row_;
+    int stop_after_;
+    int rows_done_ = 0;
 };
 
 class FillPass : public ::testing::Test {
@@ -76,7 +84,8 @@ TEST_F(FillPass, TellsTheCountThenEachCommittedRowAndFillsIdAndCid) {
 
     app::FillKeyTable(objects_.rows, objects_.update, progress);
 
-    EXPECT_EQ(progress.events, (std::vector<std::string>{"start 2", "row", "row", "row"}));
+    EXPECT_EQ(progress.events, (std::vector<std::string>{"start 2", "row", "stop?", "row", "stop?",
+                                                         "row", "stop?"}));
     // Each row is committed before the pass tells of it.
     EXPECT_EQ(null_ids_at_each_row, (std::vector<std::string>{"2", "1", "0"}));
     // 0A1B is 2587; 12-3456 joins 0C and 0D80 into 0C0D80, 789888; sixteen F are -1; 1G reads
@@ -99,6 +108,31 @@ TEST_F(FillPass, WithNothingCountedTellsNothingAndWritesNothing) {
               (std::vector<Row>{{std::nullopt, std::nullopt, std::nullopt}, {"1", "5", "6"}}));
 }
 
+// As an end signal asks: the row in hand is committed, the pass reads no further row, and what
+// is left keeps its null id for a later pass.
+TEST_F(FillPass, AStopRequestEndsThePassAfterTheRowInHand) {
+    for (const char* row : {"(1, NULL, NULL, '01', '1-1')", "(2, NULL, NULL, '02', '2-2')",
+                            "(3, NULL, NULL, '03', '3-3')", "(4, NULL, NULL, '04', '4-4')"}) {
+        Insert(row);
+    }
+    RecordedProgress progress({}, 2);
+
+    app::FillKeyTable(objects_.rows, objects_.update, progress);
+
+    EXPECT_EQ(progress.events,
+              (std::vector<std::string>{"start 4", "row", "stop?", "row", "stop?"}));
+    EXPECT_EQ(Check().Scalar("SELECT count(*) FROM fb_key WHERE id IS NULL AND cid IS NULL"), "2");
+
+    // The stopped pass left nothing open: the next one takes up the rest.
+    RecordedProgress next;
+    app::FillKeyTable(objects_.rows, objects_.update, next);
+    EXPECT_EQ(next.events, (std::vector<std::string>{"start 2", "row", "stop?", "row", "stop?"}));
+    EXPECT_EQ(IdsByUid(), (std::vector<Row>{{"1", "1", "65537"},
+                                            {"2", "2", "131074"},
+                                            {"3", "3", "196611"},
+                                            {"4", "4", "262148"}}));
+}
+
 TEST_F(FillPass, AFailingRowStopsThePassWithTheRowsBeforeItCommitted) {
     Insert("(1, NULL, NULL, '01', '1-1')");
     Insert("(2, NULL, NULL, '02', '2-2')");
@@ -114,7 +148,7 @@ TEST_F(FillPass, AFailingRowStopsThePassWithTheRowsBeforeItCommitted) {
         EXPECT_EQ(std::string(error.what()).rfind("Form1.pFIBQuery13:\r\n", 0), 0U) << error.what();
     }
 
-    EXPECT_EQ(progress.events, (std::vector<std::string>{"start 3", "row"}));
+    EXPECT_EQ(progress.events, (std::vector<std::string>{"start 3", "row", "stop?"}));
     other.Rollback();
     EXPECT_EQ(IdsByUid(), (std::vector<Row>{{"1", "1", "65537"},
                                             {"2", std::nullopt, std::nullopt},

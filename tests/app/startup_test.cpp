@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <ostream>
@@ -184,47 +185,60 @@ TEST_F(StartupTest, TellsWhetherTheWindowGoesOn) {
 
 // --- Settings file test --------------------------------------------------------------------
 
-TEST_F(StartupTest, WithoutASettingsFileEndsBeforeReadingAnything) {
+// What stands where settings.ini is looked for, when it is no settings file.
+enum class NotASettingsFile { Missing, Directory, LinkToDevice, Fifo };
+
+struct SettingsFileCase {
+    const char* name;
+    NotASettingsFile kind;
+};
+
+void PrintTo(const SettingsFileCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NoSettingsFile : public StartupTest, public ::testing::WithParamInterface<SettingsFileCase> {
+  protected:
+    void Put(NotASettingsFile kind) const {
+        switch (kind) {
+            case NotASettingsFile::Missing:
+                break;
+            case NotASettingsFile::Directory:
+                fs::create_directory(settings_);
+                break;
+            case NotASettingsFile::LinkToDevice:  // never ends
+                fs::create_symlink("/dev/zero", settings_);
+                break;
+            case NotASettingsFile::Fifo:  // waits for a writer
+                ASSERT_EQ(mkfifo(settings_.c_str(), 0666), 0);
+                break;
+        }
+    }
+};
+
+// Only a regular file counts. The sequence ends before it reads anything: the registry, whose
+// value here would raise, is not read, and nothing is written.
+TEST_P(NoSettingsFile, EndsTheSequenceBeforeReadingAnything) {
+    Put(GetParam().kind);
     PutLibraryBesideProgram(Library::Loadable);
-    RegisterInstance(app_test::DWordValue(1));  // would raise if the registry were read
+    RegisterInstance(app_test::DWordValue(1));
+    const fs::file_status before = fs::symlink_status(settings_);
 
     Run();
 
     EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
-    EXPECT_FALSE(fs::exists(settings_));
     EXPECT_FALSE(Connection().IsOpen());
     EXPECT_FALSE(settled_);
+    EXPECT_EQ(fs::symlink_status(settings_).type(), before.type());
 }
 
-TEST_F(StartupTest, ADirectoryNamedSettingsIniIsNoSettingsFile) {
-    fs::create_directory(settings_);
-    PutLibraryBesideProgram(Library::Loadable);
-
-    Run();
-
-    EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
-    EXPECT_TRUE(fs::is_directory(settings_));
-    EXPECT_FALSE(Connection().IsOpen());
-}
-
-// Neither can be read as a settings file: one never ends, the other waits for a writer.
-TEST_F(StartupTest, ADeviceOrAFifoNamedSettingsIniIsNoSettingsFile) {
-    PutLibraryBesideProgram(Library::Loadable);
-    for (const bool fifo : {false, true}) {
-        if (fifo) {
-            ASSERT_EQ(mkfifo(settings_.c_str(), 0666), 0);
-        } else {
-            fs::create_symlink("/dev/zero", settings_);
-        }
-
-        Run();
-
-        EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
-        EXPECT_FALSE(Connection().IsOpen());
-        fs::remove(settings_);
-        Restart();
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NoSettingsFile,
+    ::testing::Values(SettingsFileCase{"Missing", NotASettingsFile::Missing},
+                      SettingsFileCase{"Directory", NotASettingsFile::Directory},
+                      SettingsFileCase{"LinkToDevice", NotASettingsFile::LinkToDevice},
+                      SettingsFileCase{"Fifo", NotASettingsFile::Fifo}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // --- Client library choice -----------------------------------------------------------------
 
@@ -420,16 +434,66 @@ INSTANTIATE_TEST_SUITE_P(
                       DatabaseAt::TestDirectory, "{program}DB", "[main]\r\nDB_path=\r\n", false}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
+// A default directory that would not read back as it is, once stored, is used without being
+// stored: stored, it would turn into another directory (a line break splits the value over two
+// lines; a read cuts what is longer than 2047 characters) and fail every later start.
+struct UnstorableDefaultCase {
+    const char* name;
+    std::function<fs::path(const fs::path& dir)> program_folder;
+};
+
+void PrintTo(const UnstorableDefaultCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// A folder below `dir` whose path is `length` characters long, made of names of at most 200.
+fs::path FolderOfLength(const fs::path& dir, std::size_t length) {
+    fs::path folder = dir;
+    while (folder.string().size() < length) {
+        const std::size_t missing = length - folder.string().size() - 1;
+        // Never leave room for only a separator.
+        folder /= std::string(missing <= 200 ? missing : missing == 201 ? 199 : 200, 'p');
+    }
+    return folder;
+}
+
+class UnstorableDefault : public StartupTest,
+                          public ::testing::WithParamInterface<UnstorableDefaultCase> {};
+
+TEST_P(UnstorableDefault, IsUsedWithoutBeingStored) {
+    // The program moves to the folder of the case, with its settings file.
+    program_ = GetParam().program_folder(dir_.path());
+    program_directory_ = program_.string() + "/";
+    settings_ = program_ / "settings.ini";
+    fs::create_directories(program_);
+    PutLibraryBesideProgram(Library::Loadable);
+    CreateDatabaseIn(program_ / "DB");
+    WriteSettings("[main]\r\nDB_pass=pw\r\n");
+
+    Run();
+
+    EXPECT_EQ(Settled().database, program_directory_ + "DB/CBASE.FDB");
+    EXPECT_EQ(Events(), kNoEvents);
+    EXPECT_TRUE(Connection().IsOpen());
+    EXPECT_EQ(Settings(), "[main]\r\nDB_pass=pw\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnstorableDefault,
+    ::testing::Values(UnstorableDefaultCase{"LineFeedInTheFolderName",
+                                            [](const fs::path& dir) { return dir / "pro\ngram"; }},
+                      UnstorableDefaultCase{"CarriageReturnInTheFolderName",
+                                            [](const fs::path& dir) { return dir / "pro\rgram"; }},
+                      // With "/DB", 2048 characters: one more than a read returns.
+                      UnstorableDefaultCase{
+                          "FolderTooLongToReadBack",
+                          [](const fs::path& dir) { return FolderOfLength(dir, 2045); }}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
 TEST_F(StartupTest, DBPathLongerThan2047CharactersIsCut) {
     // The database lies in a directory whose path is exactly 2047 characters long; DB_path
     // names it followed by more characters, which only the cut removes.
-    fs::path kept = dir_ / "long";
-    while (kept.string().size() < 2047) {
-        // Components of at most 200 characters, never leaving room for only a separator.
-        const std::size_t missing = 2047 - kept.string().size() - 1;
-        const std::size_t length = missing <= 200 ? missing : missing == 201 ? 199 : 200;
-        kept /= std::string(length, 'd');
-    }
+    const fs::path kept = FolderOfLength(dir_ / "long", 2047);
     ASSERT_EQ(kept.string().size(), 2047U);
     PutLibraryBesideProgram(Library::Loadable);
     CreateDatabaseIn(kept);

@@ -7,7 +7,8 @@
 // - of the original text, only bytes of one line are replaced; new bytes are at most three lines
 //   (an ended last line, a section line, the key line), none when the key already had a value,
 //   and then the changed line alone, under its section, reads as the new value;
-// - every other (section, key) reads as before.
+// - every other (section, key) reads as before;
+// - the text given in pieces of any size reads and is written as the whole text is.
 
 #include <algorithm>
 #include <cstddef>
@@ -25,35 +26,8 @@ namespace {
 using platform::ini::FindValue;
 using platform::ini::WithValue;
 
-// Where `after` differs from `before`: `before` loses [prefix, before.size() - suffix) and
-// `after` has [prefix, after.size() - suffix) in its place.
-struct Change {
-    std::size_t prefix = 0;
-    std::size_t suffix = 0;
-};
-
-Change Difference(std::string_view before, std::string_view after) {
-    Change change;
-    const std::size_t shorter = std::min(before.size(), after.size());
-    while (change.prefix < shorter && before[change.prefix] == after[change.prefix]) {
-        ++change.prefix;
-    }
-    while (change.prefix + change.suffix < shorter &&
-           before[before.size() - 1 - change.suffix] == after[after.size() - 1 - change.suffix]) {
-        ++change.suffix;
-    }
-    return change;
-}
-
 // A line ends in LF, CR LF or a lone CR, as Windows reads INI files.
 constexpr std::string_view kLineEnds = "\r\n";
-
-// The whole line (without its line ending) of `text` that holds the bytes [begin, end).
-std::string_view LineAround(std::string_view text, std::size_t begin, std::size_t end) {
-    const std::size_t line_begin = begin == 0 ? 0 : text.find_last_of(kLineEnds, begin - 1) + 1;
-    const std::size_t line_end = std::min(text.find_first_of(kLineEnds, end), text.size());
-    return text.substr(line_begin, line_end - line_begin);
-}
 
 void CheckReadRules(const fuzz::SettingsInput& in) {
     const std::optional<std::string> value = FindValue(in.text, in.section, in.key);
@@ -71,26 +45,30 @@ void CheckReadRules(const fuzz::SettingsInput& in) {
     }
 }
 
-void CheckOnlyTheValueChanged(const fuzz::SettingsInput& in, std::string_view written) {
-    const std::string_view text = in.text;
-    const bool had_value = FindValue(text, in.section, in.key).has_value();
-    const Change change = Difference(text, written);
-    const std::string_view removed =
-        text.substr(change.prefix, text.size() - change.suffix - change.prefix);
-    const std::string_view added =
-        written.substr(change.prefix, written.size() - change.suffix - change.prefix);
-    fuzz::Check(removed.find_first_of(kLineEnds) == std::string_view::npos,
-                "bytes of other lines removed", removed);
-    fuzz::Check(std::count(added.begin(), added.end(), '\n') <= (had_value ? 0 : 3),
-                "more lines added than a write needs", added);
-    if (had_value && !(removed.empty() && added.empty())) {
-        const std::string alone = "[" + std::string(fuzz::TrimIniBlanks(in.section)) + "]\n" +
-                                  std::string(LineAround(written, change.prefix, change.prefix));
-        fuzz::Check(FindValue(alone, in.section, in.key) == fuzz::TrimIniBlanks(in.value),
-                    "the changed line is not the key's line", alone);
+// The text read in pieces, as a file is read a block at a time, says what it says whole: the
+// pieces' sizes come from the text itself.
+void CheckReadInPieces(const fuzz::SettingsInput& in, std::string_view written) {
+    platform::ini::Scanner scanner(in.section, in.key);
+    std::string_view rest = in.text;
+    for (std::size_t i = 0; !rest.empty(); ++i) {
+        const std::size_t size =
+            1 +
+            static_cast<unsigned char>(in.value.empty() ? 0 : in.value[i % in.value.size()]) % 7;
+        scanner.Feed(rest.substr(0, size));
+        rest.remove_prefix(std::min(size, rest.size()));
     }
-    const std::size_t most_added = in.section.size() + in.key.size() + in.value.size() + 9;
-    fuzz::Check(written.size() <= text.size() + most_added, "text grew too much", written);
+    scanner.Finish();
+    const auto range = scanner.FoundValue();
+    const std::optional<std::string> found =
+        range ? std::optional<std::string>(in.text.substr(range->begin, range->end - range->begin))
+              : std::nullopt;
+    fuzz::Check(found == FindValue(in.text, in.section, in.key), "a read in pieces differs",
+                in.text);
+    const platform::ini::Edit edit = scanner.EditFor(in.value);
+    fuzz::Check(std::string(in.text.substr(0, edit.begin)) + edit.insert +
+                        std::string(in.text.substr(edit.end)) ==
+                    written,
+                "a write from pieces differs", written);
 }
 
 void CheckOtherNamesReadAsBefore(const fuzz::SettingsInput& in, std::string_view written) {
@@ -121,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Any names at all.
     CheckReadRules(in);
     const std::string written = WithValue(in.text, in.section, in.key, in.value);
+    CheckReadInPieces(in, written);
     if (!fuzz::CallerCanWrite(in.section, in.key, in.value)) {
         return 0;
     }
@@ -130,7 +109,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "the written value does not read back", written);
     fuzz::Check(WithValue(written, in.section, in.key, trimmed_value) == written,
                 "writing the value as read changes the text", written);
-    CheckOnlyTheValueChanged(in, written);
+    fuzz::CheckOnlyTheValueChanged(in, in.text, written,
+                                   FindValue(in.text, in.section, in.key).has_value(),
+                                   [&](std::string_view alone) {
+                                       return FindValue(alone, in.section, in.key) == trimmed_value;
+                                   });
     CheckOtherNamesReadAsBefore(in, written);
     return 0;
 }

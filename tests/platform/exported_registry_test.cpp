@@ -5,8 +5,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "odd_files.h"
 #include "platform/posix/exported_registry.h"
+#include "platform/posix/file_descriptor.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -152,6 +155,95 @@ TEST_F(ExportedRegistryTest, ValuesOnlyOfTheirOwnKey) {
     ASSERT_TRUE(key->QueryValue("").has_value());
     EXPECT_EQ(key->QueryValue("")->data, "default"s + '\0');
     EXPECT_EQ(key->QueryValue("OTHER")->data, "x"s + '\0');
+}
+
+// Only a readable regular file stands in for the registry. Anything else of that name is a
+// registry without keys, found at once: a device that never ends is not read until memory runs
+// out, a FIFO without a writer is not waited for.
+class ExportedRegistryNoFile : public ::testing::TestWithParam<platform_test::NoFileCase> {};
+
+TEST_P(ExportedRegistryNoFile, HasNoKeys) {
+    const platform_test::NoFile kind = GetParam().kind;
+    test_support::TempDir dir;
+    const fs::path file = platform_test::MakeNoFile(dir.path(), "registry.reg", kind);
+    EXPECT_EQ(platform::ExportedRegistry(file.string()).OpenLocalMachineKey(kInstances), nullptr);
+    EXPECT_TRUE(platform_test::IsStillNoFile(file, kind));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ExportedRegistryNoFile,
+                         ::testing::ValuesIn(platform_test::kNoFileCases),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// The file is read a block at a time: a mark, a line ending, a UTF-16 unit of a name or a value,
+// the "\" that continues a line, may fall on the boundary between two blocks. The lines of
+// each case come after a comment line long enough to bring each of their bytes in turn to the
+// end of the first block.
+struct BlockCase {
+    const char* name;
+    bool utf16;
+    std::string lines;  // after the header line and the comment
+};
+
+void PrintTo(const BlockCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ExportedRegistryBlocks : public ExportedRegistryTest,
+                               public ::testing::WithParamInterface<BlockCase> {};
+
+TEST_P(ExportedRegistryBlocks, AnythingOnTheBoundaryIsReadAsInAShortFile) {
+    const BlockCase& c = GetParam();
+    constexpr std::size_t kBlock = platform::posix::FileReader::kBlockSize;
+    const std::size_t unit = c.utf16 ? 2 : 1;
+    const std::size_t mark = c.utf16 ? 2 : 0;
+    for (std::size_t shift = 0; shift <= c.lines.size(); ++shift) {
+        // The header line, then a comment line that ends `shift` characters before the block's.
+        const std::size_t comment = (kBlock - mark) / unit - kV5.size() - shift;
+        const std::string text = kV5 + ";" + std::string(comment - 3, 'f') + "\r\n" + c.lines;
+        const auto value = DefaultInstance(c.utf16 ? AsciiToUtf16Le(text) : text);
+        ASSERT_TRUE(value.has_value()) << "shift " << shift;
+        EXPECT_EQ(value->data, "/opt/firebird"s + '\0') << "shift " << shift;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportedRegistryBlocks,
+    ::testing::Values(
+        BlockCase{"String", false, kInstancesLine + "\"DefaultInstance\"=\"/opt/firebird\"\r\n"},
+        BlockCase{"StringInUtf16File", true,
+                  kInstancesLine + "\"DefaultInstance\"=\"/opt/firebird\"\r\n"},
+        BlockCase{"ContinuedHexBytes", false,
+                  kInstancesLine +
+                      "\"DefaultInstance\"=hex(1):2f,00,6f,00,70,00,74,00,2f,00,66,00,69,00,\\\r\n"
+                      "  72,00,65,00,62,00,69,00,72,00,64,00,00,00\r\n"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// A logical line longer than a megabyte, which no registry editor writes, is passed over; the
+// lines after it are read.
+TEST_F(ExportedRegistryTest, PassesOverLinesTooLongToRead) {
+    const std::string huge(2 << 20, 'x');
+    const auto key =
+        WithFile(kV5 + "[HKEY_LOCAL_MACHINE\\" + huge + "]\r\n" + kInstancesLine + "\"Huge\"=\"" +
+                 huge + "\"\r\n" + "\"DefaultInstance\"=\"/opt/fb\"\r\n")
+            .OpenLocalMachineKey(kInstances);
+    ASSERT_NE(key, nullptr);
+    EXPECT_FALSE(key->QueryValue("Huge").has_value());
+    ASSERT_TRUE(key->QueryValue("DefaultInstance").has_value());
+    EXPECT_EQ(key->QueryValue("DefaultInstance")->data, "/opt/fb"s + '\0');
+}
+
+// Opening a key and reading its value go through the file a block at a time: a file far larger
+// than the memory they take is read.
+TEST_F(ExportedRegistryTest, ReadingNeedsNoMemoryThatGrowsWithTheFile) {
+    platform_test::MakeSparseFile(file_, 256ull << 20,
+                                  "\r\n" + kInstancesLine + "\"DefaultInstance\"=\"/opt/fb\"\r\n");
+    platform_test::PeakMemory peak;
+    const auto key = platform::ExportedRegistry(file_.string()).OpenLocalMachineKey(kInstances);
+    ASSERT_NE(key, nullptr);
+    const auto value = key->QueryValue("DefaultInstance");
+    EXPECT_LT(peak.GrowthKiB(), 16 * 1024);
+    ASSERT_TRUE(value.has_value());
+    EXPECT_EQ(value->data, "/opt/fb"s + '\0');
 }
 
 }  // namespace

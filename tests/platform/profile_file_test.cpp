@@ -1,21 +1,28 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "odd_files.h"
+#include "platform/posix/file_descriptor.h"
 #include "platform/profile_file.h"
 #include "support/temp_dir.h"
+#include "unprivileged.h"
 
 namespace {
 
@@ -31,94 +38,25 @@ std::string ReadBytes(const fs::path& file) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// --- Reading -------------------------------------------------------------------------------
-
-struct ReadCase {
-    const char* name;
-    std::optional<std::string> file;  // nullopt: no file
-    const char* section;
-    const char* key;
-    const char* default_value;
-    std::string expected;
-};
-
-void PrintTo(const ReadCase& c, std::ostream* out) {
-    *out << c.name;
+std::string Utf16Le(std::u16string_view text) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xFF);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
 }
 
-class ProfileRead : public ::testing::TestWithParam<ReadCase> {};
+// --- Reading -------------------------------------------------------------------------------
+// The rules of reading are held by the settings corpus (tests/settings_corpus) with the answers
+// of the Windows functions; here only what it does not hold.
 
-TEST_P(ProfileRead, FollowsTheRulesOfTheProfileFunctions) {
-    const ReadCase& c = GetParam();
+// A tab inside the brackets is a blank around the section's name, as a space is.
+TEST(ProfileRead, BlanksInsideTheBracketsAreNoPartOfTheName) {
     test_support::TempDir dir;
     const fs::path file = dir / "settings.ini";
-    if (c.file) {
-        WriteBytes(file, *c.file);
-    }
-    const platform::ProfileFile profile(file.string());
-    EXPECT_EQ(profile.ReadString(c.section, c.key, c.default_value), c.expected);
-    if (c.file) {
-        EXPECT_EQ(ReadBytes(file), *c.file) << "reading changed the file";
-    }
-}
-
-const std::string kLongValue(3000, 'a');
-const std::string kCut(platform::ProfileFile::kMaxValueLength, 'a');
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProfileRead,
-    ::testing::Values(
-        ReadCase{"NoFile", std::nullopt, "main", "DB_path", "dflt", "dflt"},
-        ReadCase{"EmptyFile", "", "main", "DB_path", "dflt", "dflt"},
-        ReadCase{"NoSection", "[other]\nDB_path=x\n", "main", "DB_path", "dflt", "dflt"},
-        ReadCase{"KeyBeforeAnySection", "DB_path=x\n[main]\n", "main", "DB_path", "d", "d"},
-        ReadCase{"NoKey", "[main]\nDB_pass=x\n", "main", "DB_path", "dflt", "dflt"},
-        ReadCase{"KeyWithoutEquals", "[main]\nDB_path\n", "main", "DB_path", "dflt", "dflt"},
-        ReadCase{"Present", "[main]\nDB_path=/srv/db\n", "main", "DB_path", "d", "/srv/db"},
-        ReadCase{"PresentButEmpty", "[main]\nDB_pass=\n", "main", "DB_pass", "dflt", ""},
-        ReadCase{"EmptyWithBlanks", "[main]\nDB_pass=  \t \n", "main", "DB_pass", "dflt", ""},
-        ReadCase{"NamesIgnoreCase", "[MAIN]\ndb_PATH=x\n", "Main", "DB_path", "d", "x"},
-        ReadCase{"BlanksAroundNamesAndValue", " [main] \n\t DB_path \t=  a b \t\n", "main",
-                 "DB_path", "d", "a b"},
-        ReadCase{"BlanksAroundAskedNames", "[main]\nDB_path=x\n", " main ", " DB_path ", "d", "x"},
-        ReadCase{"CrLfLines", "[main]\r\nDB_path=x\r\nDB_pass=y\r\n", "main", "DB_pass", "d", "y"},
-        ReadCase{"CrOnlyLines", "[main]\rDB_path=x\rDB_pass=y\r", "main", "DB_pass", "d", "y"},
-        ReadCase{"MixedLineEnds", "[main]\n\rDB_path=x\r\r\nDB_pass=y", "main", "DB_path", "d",
-                 "x"},
-        ReadCase{"NoFinalLineEnd", "[main]\nDB_path=x", "main", "DB_path", "d", "x"},
-        ReadCase{"CtrlZIsBlank", "[main]\nDB_path=x\x1a\n", "main", "DB_path", "d", "x"},
-        ReadCase{"FirstEqualsSplits", "[main]\nDB_pass=a=b\n", "main", "DB_pass", "d", "a=b"},
-        ReadCase{"TextAfterSectionBracket", "[main] ; local\nDB_path=x\n", "main", "DB_path", "d",
-                 "x"},
-        ReadCase{"BlanksInsideBrackets", "[ main\t]\nDB_path=x\n", "main", "DB_path", "d", "x"},
-        ReadCase{"BracketWithoutClose", "[main\nDB_path=x\n", "main", "DB_path", "d", "d"},
-        ReadCase{"FirstSectionOnly", "[main]\na=1\n[other]\n[main]\nDB_path=x\n", "main", "DB_path",
-                 "d", "d"},
-        ReadCase{"FirstKeyWins", "[main]\nDB_path=x\nDB_path=y\n", "main", "DB_path", "d", "x"},
-        ReadCase{"DoubleQuotes", "[main]\nDB_pass=\" pw \"\n", "main", "DB_pass", "d", " pw "},
-        ReadCase{"SingleQuotes", "[main]\nDB_pass='pw'\n", "main", "DB_pass", "d", "pw"},
-        ReadCase{"EmptyQuotes", "[main]\nDB_pass=\"\"\n", "main", "DB_pass", "d", ""},
-        ReadCase{"UnmatchedQuotes", "[main]\nDB_pass=\"pw'\n", "main", "DB_pass", "d", "\"pw'"},
-        ReadCase{"LoneQuote", "[main]\nDB_pass=\"\n", "main", "DB_pass", "d", "\""},
-        ReadCase{"QuotesInside", "[main]\nDB_pass=a\"b\"\n", "main", "DB_pass", "d", "a\"b\""},
-        ReadCase{"NulEndsTheValue", "[main]\nDB_path=a\0b\nDB_pass=p\n"s, "main", "DB_path", "d",
-                 "a"},
-        ReadCase{"NulBeforeTheQuote", "[main]\nDB_pass=\"pw\0\"\n"s, "main", "DB_pass", "d",
-                 "\"pw"},
-        ReadCase{"SingleByteText", "[main]\nDB_path=\xc1\xc0\xc7\xc0\n", "main", "DB_path", "d",
-                 "\xc1\xc0\xc7\xc0"},
-        ReadCase{"LongValueIsCut", "[main]\nDB_path=" + kLongValue + "\n", "main", "DB_path", "d",
-                 kCut},
-        ReadCase{"ValueOfExactlyTheLimit", "[main]\nDB_path=" + kCut + "\n", "main", "DB_path", "d",
-                 kCut},
-        ReadCase{"DefaultLosesTrailingSpaces", "", "main", "DB_pass", "masterkey  ", "masterkey"}),
-    [](const auto& case_info) { return std::string(case_info.param.name); });
-
-TEST(ProfileReadFile, ADirectoryOfThatNameGivesTheDefault) {
-    test_support::TempDir dir;
-    fs::create_directory(dir / "settings.ini");
-    const platform::ProfileFile profile((dir / "settings.ini").string());
-    EXPECT_EQ(profile.ReadString("main", "DB_path", "dflt"), "dflt");
+    WriteBytes(file, "[ main\t]\nDB_path=x\n");
+    EXPECT_EQ(platform::ProfileFile(file.string()).ReadString("main", "DB_path", "d"), "x");
 }
 
 // --- Writing -------------------------------------------------------------------------------
@@ -189,45 +127,56 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xc4", "\xc0\xc1\r\n[main]\r\nDB_path=\xc4\r\n\xc2=\xc3"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
-TEST(ProfileWriteFile, IsRefusedWhereNoFileCanBeWritten) {
+// What a write stores reads back as it was written, or ReadsBackUnchanged says that it does not.
+TEST(ProfileWrite, ReadsBackUnchangedSaysWhetherAValueReadsBackAsWritten) {
+    const std::string values[] = {"", "/srv/DB", "C:\\Program Files\\DB", "a b", "a=b", "\"q", "q'",
+                                  "\"q'", std::string(platform::ProfileFile::kMaxValueLength, 'a'),
+                                  // These do not read back: a line break or a NUL, blanks around
+                                  // the value, matching quotes, more than a read returns.
+                                  "a\nb", "a\rb", "a\0b"s, " a", "a\t",
+                                  "\x1a"
+                                  "a",
+                                  "a\x1a", "\"q\"", "'q'",
+                                  std::string(platform::ProfileFile::kMaxValueLength + 1, 'a')};
     test_support::TempDir dir;
-    fs::create_directory(dir / "settings.ini");
-    EXPECT_FALSE(
-        platform::ProfileFile((dir / "settings.ini").string()).WriteString("main", "k", "v"));
-    EXPECT_FALSE(platform::ProfileFile((dir / "missing" / "settings.ini").string())
-                     .WriteString("main", "k", "v"));
-    EXPECT_FALSE(fs::exists(dir / "missing"));
-}
-
-// --- What counts as the settings file ----------------------------------------------------
-
-// A device that never ends and a FIFO without a writer are no settings file: reading gives the
-// default at once instead of growing or waiting for ever, and a write is refused.
-TEST(ProfileFileKind, OnlyARegularFileIsReadOrWritten) {
-    test_support::TempDir dir;
-    const fs::path endless = dir / "endless.ini";
-    const fs::path fifo = dir / "fifo.ini";
-    fs::create_symlink("/dev/zero", endless);
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0) << std::strerror(errno);
-    for (const fs::path& file : {endless, fifo}) {
-        const platform::ProfileFile profile(file.string());
-        EXPECT_EQ(profile.ReadString("main", "DB_path", "dflt"), "dflt") << file;
-        EXPECT_FALSE(profile.WriteString("main", "DB_path", "v")) << file;
+    const platform::ProfileFile profile((dir / "settings.ini").string());
+    for (const std::string& value : values) {
+        ASSERT_TRUE(profile.WriteString("main", "DB_path", value));
+        EXPECT_EQ(profile.ReadString("main", "DB_path", "dflt") == value,
+                  platform::ProfileFile::ReadsBackUnchanged(value))
+            << value;
     }
-    EXPECT_TRUE(fs::is_symlink(endless));
-    EXPECT_TRUE(fs::is_fifo(fifo));
 }
+
+// --- What counts as the settings file -------------------------------------------------------
+
+// Only a regular file is a settings file. Anything else of that name reads as no file, at once:
+// a device that never ends is not read until memory runs out, a FIFO without a writer is not
+// waited for. A write creates a missing file and is refused for the rest, which stays as it was.
+class ProfileNoFile : public ::testing::TestWithParam<platform_test::NoFileCase> {};
+
+TEST_P(ProfileNoFile, ReadsAsNoFileAndIsWrittenOnlyWhenMissing) {
+    const platform_test::NoFile kind = GetParam().kind;
+    test_support::TempDir dir;
+    const fs::path file = platform_test::MakeNoFile(dir.path(), "settings.ini", kind);
+    const platform::ProfileFile profile(file.string());
+
+    EXPECT_EQ(profile.ReadString("main", "DB_path", "dflt"), "dflt");
+    EXPECT_TRUE(platform_test::IsStillNoFile(file, kind));
+
+    const bool created = kind == platform_test::NoFile::Missing;
+    EXPECT_EQ(profile.WriteString("main", "DB_path", "v"), created);
+    if (created) {
+        EXPECT_EQ(ReadBytes(file), "[main]\r\nDB_path=v\r\n");
+    } else {
+        EXPECT_TRUE(platform_test::IsStillNoFile(file, kind));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ProfileNoFile, ::testing::ValuesIn(platform_test::kNoFileCases),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // --- Encodings ------------------------------------------------------------------------------
-
-std::string Utf16Le(std::u16string_view text) {
-    std::string bytes = "\xFF\xFE";
-    for (const char16_t unit : text) {
-        bytes += static_cast<char>(unit & 0xFF);
-        bytes += static_cast<char>(unit >> 8);
-    }
-    return bytes;
-}
 
 struct EncodingCase {
     const char* name;
@@ -273,6 +222,321 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodingCase{"Utf8MarkIsNoMark", "\xEF\xBB\xBF[main]\nDB_path=Б\n", "DB_path",
                                    "dflt", "v",
                                    "\xEF\xBB\xBF[main]\nDB_path=Б\n[main]\nDB_path=v\n"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// --- Files read a block at a time ---------------------------------------------------------
+// Whatever falls on the boundary between two blocks of the file (a line ending, a name, a
+// value, a NUL, a UTF-16 surrogate pair) reads and is written as in a short file. The text of
+// each case is put after a comment line long enough to bring each of its characters in turn to
+// the first block's end.
+
+constexpr std::size_t kBlock = platform::posix::FileReader::kBlockSize;
+
+// The places, counted back from the end of the first block, where a text of `length`
+// characters starts: each of its first and last characters, and every 101st between.
+std::vector<std::size_t> Shifts(std::size_t length) {
+    std::vector<std::size_t> shifts;
+    for (std::size_t shift = 0; shift <= length; ++shift) {
+        if (shift <= 64 || shift + 16 >= length || shift % 101 == 0) {
+            shifts.push_back(shift);
+        }
+    }
+    return shifts;
+}
+
+// A comment line of `length` characters, ending as the text's own first line does.
+template <typename Text>
+Text CommentLine(std::size_t length, const Text& text) {
+    const std::size_t newline = text.find('\n');
+    const Text ending = newline == Text::npos                      ? Text(1, '\r')
+                        : newline > 0 && text[newline - 1] == '\r' ? Text{'\r', '\n'}
+                                                                   : Text(1, '\n');
+    Text line(length - ending.size(), 'f');
+    line[0] = ';';
+    return line + ending;
+}
+
+struct BlockCase {
+    const char* name;
+    std::string text;
+    const char* key;
+    std::string read;  // what reading `key` gives
+    const char* value;
+    std::string written;  // the text after `value` has been written as `key`
+};
+
+void PrintTo(const BlockCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProfileBlocks : public ::testing::TestWithParam<BlockCase> {};
+
+TEST_P(ProfileBlocks, AnythingOnTheBoundaryIsReadAndWrittenAsInAShortFile) {
+    const BlockCase& c = GetParam();
+    test_support::TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    const platform::ProfileFile profile(file.string());
+    for (const std::size_t shift : Shifts(c.text.size())) {
+        const std::string comment = CommentLine(kBlock - shift, c.text);
+        WriteBytes(file, comment + c.text);
+        EXPECT_EQ(profile.ReadString("main", c.key, "dflt"), c.read) << "shift " << shift;
+        EXPECT_EQ(ReadBytes(file), comment + c.text) << "a read changed the file";
+        ASSERT_TRUE(profile.WriteString("main", c.key, c.value));
+        EXPECT_EQ(ReadBytes(file), comment + c.written) << "shift " << shift;
+    }
+}
+
+const std::string kLong(3000, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileBlocks,
+    ::testing::Values(BlockCase{"CrLfLines", "[main]\r\nDB_path=/srv/db\r\nDB_pass=pw\r\n",
+                                "DB_path", "/srv/db", "/opt/vortalon/DB",
+                                "[main]\r\nDB_path=/opt/vortalon/DB\r\nDB_pass=pw\r\n"},
+                      BlockCase{"CrOnlyLines", "[main]\rDB_pass=p\rDB_path=old\r", "DB_path", "old",
+                                "new", "[main]\rDB_pass=p\rDB_path=new\r"},
+                      BlockCase{"KeyAddedBeforeTheNextSection",
+                                "[main]\nDB_pass=pw\n[other]\nDB_path=x\n", "DB_path", "dflt", "v",
+                                "[main]\nDB_pass=pw\nDB_path=v\n[other]\nDB_path=x\n"},
+                      BlockCase{"SectionAddedAtTheEnd", "[other]\r\nx=1", "DB_path", "dflt", "v",
+                                "[other]\r\nx=1\r\n[main]\r\nDB_path=v\r\n"},
+                      BlockCase{"QuotedValueWithBlanksAround", "[main]\r\nDB_pass=  \"p w\"  \r\n",
+                                "DB_pass", "p w", "q", "[main]\r\nDB_pass=  q  \r\n"},
+                      BlockCase{"ValueEndsAtItsNul", "[main]\r\nDB_path=ab\0cd\r\n"s, "DB_path",
+                                "ab", "x", "[main]\r\nDB_path=x\r\n"},
+                      BlockCase{"LongValueIsCut", "[main]\r\nDB_path=" + kLong + "\r\n", "DB_path",
+                                kLong.substr(0, platform::ProfileFile::kMaxValueLength), "v",
+                                "[main]\r\nDB_path=v\r\n"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+struct Utf16BlockCase {
+    const char* name;
+    std::u16string text;
+    const char* key;
+    std::string read;  // UTF-8
+    const char* value;
+    std::u16string written;
+};
+
+void PrintTo(const Utf16BlockCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ProfileUtf16Blocks : public ::testing::TestWithParam<Utf16BlockCase> {};
+
+TEST_P(ProfileUtf16Blocks, AnythingOnTheBoundaryIsReadAndWrittenAsInAShortFile) {
+    const Utf16BlockCase& c = GetParam();
+    test_support::TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    const platform::ProfileFile profile(file.string());
+    // The text's units come after the two bytes of the mark.
+    for (const std::size_t shift : Shifts(c.text.size())) {
+        const std::u16string comment = CommentLine((kBlock - 2) / 2 + 1 - shift, c.text);
+        WriteBytes(file, Utf16Le(comment + c.text));
+        EXPECT_EQ(profile.ReadString("main", c.key, "dflt"), c.read) << "shift " << shift;
+        ASSERT_TRUE(profile.WriteString("main", c.key, c.value));
+        EXPECT_EQ(ReadBytes(file), Utf16Le(comment + c.written)) << "shift " << shift;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileUtf16Blocks,
+    ::testing::Values(Utf16BlockCase{"SurrogatePairs",
+                                     u"[main]\r\nDB_path=/srv/\U0001F600ключ\r\nDB_pass=p\r\n",
+                                     "DB_path", "/srv/\U0001F600ключ", "/opt/Б",
+                                     u"[main]\r\nDB_path=/opt/Б\r\nDB_pass=p\r\n"},
+                      Utf16BlockCase{"SectionAddedAtTheEnd", u"[other]\nx=\U0001F600", "DB_path",
+                                     "dflt", "v", u"[other]\nx=\U0001F600\n[main]\nDB_path=v\n"}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// --- Memory ----------------------------------------------------------------------------------
+
+// Reading and writing go through the file a block at a time: a file far larger than the memory
+// they take is read and written.
+TEST(ProfileFileMemory, ReadingAndWritingNeedNoMemoryThatGrowsWithTheFile) {
+    constexpr long kMostKiB = 16 * 1024;
+    test_support::TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    platform_test::PeakMemory peak;
+
+    platform_test::MakeSparseFile(file, 256ull << 20, "\r\n[main]\r\nDB_pass=pw\r\n");
+    peak.Reset();
+    EXPECT_EQ(platform::ProfileFile(file.string()).ReadString("main", "DB_pass", "dflt"), "pw");
+    EXPECT_LT(peak.GrowthKiB(), kMostKiB) << "reading 256 MiB";
+
+    platform_test::MakeSparseFile(file, 64ull << 20, "\r\n[main]\r\nDB_pass=pw\r\n");
+    peak.Reset();
+    EXPECT_TRUE(platform::ProfileFile(file.string()).WriteString("main", "DB_path", "/srv/DB"));
+    EXPECT_LT(peak.GrowthKiB(), kMostKiB) << "writing 64 MiB";
+    EXPECT_EQ(fs::file_size(file), (64ull << 20) + std::string("DB_path=/srv/DB\r\n").size());
+    EXPECT_EQ(platform::ProfileFile(file.string()).ReadString("main", "DB_path", "dflt"),
+              "/srv/DB");
+}
+
+// --- What a write keeps ---------------------------------------------------------------------
+// A write replaces the file in one step where that keeps it what it was: the new contents go to a
+// new file that takes the old one's owner and permissions and is renamed over it, so that a
+// reader that has the file open keeps its old bytes whole, and nothing else is left beside it.
+// Where replacing would split a hard link, lose the owner (another user's file that may be
+// written) or is refused (a folder that takes no new file, a sticky folder), the file is
+// rewritten in place and stays the same file, with its owner, permissions and links.
+
+struct KeepCase {
+    const char* name;
+    // Makes the settings file in `folder` (and what lies around it); returns the name it is
+    // written under.
+    std::function<fs::path(const fs::path& folder)> arrange;
+    bool as_ordinary_user;  // the write has the rights of an ordinary user (nobody)
+    bool another_owner;     // the arrangement gives files to another user: only root can
+    bool replaced;          // a new file takes the old one's place
+};
+
+void PrintTo(const KeepCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+constexpr uid_t kNobody = 65534;
+
+fs::path SettingsFile(const fs::path& folder, mode_t mode) {
+    const fs::path file = folder / "settings.ini";
+    WriteBytes(file, "[main]\r\nDB_path=old\r\nDB_pass=p\r\n");
+    EXPECT_EQ(chmod(file.c_str(), mode), 0);
+    return file;
+}
+
+struct FileIdentity {
+    ino_t inode;  // which file it is
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    nlink_t links;
+};
+
+FileIdentity IdentityOf(const fs::path& file) {
+    struct stat status {};
+    EXPECT_EQ(stat(file.c_str(), &status), 0) << file;
+    return {status.st_ino, status.st_uid, status.st_gid, status.st_mode, status.st_nlink};
+}
+
+std::set<fs::path> Entries(const fs::path& folder) {
+    std::set<fs::path> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        entries.insert(entry.path());
+    }
+    return entries;
+}
+
+// The bytes of an open file from its start.
+std::string ReadFrom(int fd) {
+    std::string bytes(4096, '\0');
+    const ssize_t count = pread(fd, bytes.data(), bytes.size(), 0);
+    bytes.resize(static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
+    return bytes;
+}
+
+class ProfileWriteKeeps : public ::testing::TestWithParam<KeepCase> {};
+
+TEST_P(ProfileWriteKeeps, TheFileWhatItWas) {
+    const KeepCase& c = GetParam();
+    if (c.another_owner && geteuid() != 0) {
+        GTEST_SKIP() << "giving a file to another user needs root";
+    }
+    test_support::TempDir dir;
+    const fs::path folder = dir / "folder";
+    fs::create_directory(folder);
+    const fs::path name = c.arrange(folder);
+    const fs::path real = fs::canonical(name);
+    const FileIdentity before = IdentityOf(real);
+    const std::set<fs::path> entries = Entries(folder);
+
+    // A longer value, then a shorter one: the file grows and shrinks.
+    for (const std::string value : {"/opt/vortalon/DB", "v"}) {
+        const std::string old_bytes = ReadBytes(real);
+        const platform::posix::FileDescriptor opened_before(
+            open(real.c_str(), O_RDONLY | O_CLOEXEC));
+        ASSERT_TRUE(opened_before.valid());
+        const ino_t inode_before = IdentityOf(real).inode;
+        bool written = false;
+        const auto write = [&] {
+            written = platform::ProfileFile(name.string()).WriteString("main", "DB_path", value);
+        };
+        if (c.as_ordinary_user) {
+            app_test::RunAsUnprivilegedUser(write);
+        } else {
+            write();
+        }
+        ASSERT_TRUE(written) << value;
+        const std::string new_bytes = "[main]\r\nDB_path=" + value + "\r\nDB_pass=p\r\n";
+        EXPECT_EQ(ReadBytes(name), new_bytes);
+
+        const FileIdentity after = IdentityOf(real);
+        EXPECT_EQ(after.owner, before.owner);
+        EXPECT_EQ(after.group, before.group);
+        EXPECT_EQ(after.mode, before.mode);
+        EXPECT_EQ(after.links, before.links);
+        EXPECT_EQ(Entries(folder), entries) << "a file was left, or one went";
+        if (c.replaced) {
+            EXPECT_NE(after.inode, inode_before) << "not replaced";
+            EXPECT_EQ(ReadFrom(opened_before.get()), old_bytes) << "a reader lost the old bytes";
+        } else {
+            EXPECT_EQ(after.inode, inode_before) << "the file was replaced";
+            EXPECT_EQ(ReadFrom(opened_before.get()), new_bytes);
+        }
+    }
+    if (c.as_ordinary_user) {
+        // Back to a folder that the TempDir can clear.
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProfileWriteKeeps,
+    ::testing::Values(
+        KeepCase{"OrdinaryFileIsReplaced",
+                 [](const fs::path& folder) { return SettingsFile(folder, 0640); }, false, false,
+                 true},
+        // The link stays a link; the file it leads to is replaced, and keeps its owner.
+        KeepCase{"FileBehindASymbolicLinkIsReplaced",
+                 [](const fs::path& folder) {
+                     fs::create_directory(folder / "real");
+                     const fs::path real = SettingsFile(folder / "real", 0640);
+                     if (geteuid() == 0) {
+                         EXPECT_EQ(chown(real.c_str(), kNobody, static_cast<gid_t>(-1)), 0);
+                     }
+                     fs::create_symlink(real, folder / "link.ini");
+                     return folder / "link.ini";
+                 },
+                 false, false, true},
+        KeepCase{"HardLinkedFileIsRewrittenInPlace",
+                 [](const fs::path& folder) {
+                     const fs::path file = SettingsFile(folder, 0644);
+                     fs::create_hard_link(file, folder / "copy.ini");
+                     return file;
+                 },
+                 false, false, false},
+        KeepCase{"FileInAFolderThatTakesNoNewFileIsRewrittenInPlace",
+                 [](const fs::path& folder) {
+                     const fs::path file = SettingsFile(folder, 0666);
+                     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec |
+                                                 fs::perms::group_read | fs::perms::group_exec |
+                                                 fs::perms::others_read | fs::perms::others_exec);
+                     return file;
+                 },
+                 true, false, false},
+        // Replacing it would give it to the user who writes.
+        KeepCase{"AnotherUsersWritableFileIsRewrittenInPlace",
+                 [](const fs::path& folder) {
+                     fs::permissions(folder, fs::perms::all);
+                     return SettingsFile(folder, 0666);
+                 },
+                 true, true, false},
+        // The folder refuses the rename over another user's file.
+        KeepCase{"FileInAStickyFolderIsRewrittenInPlace",
+                 [](const fs::path& folder) {
+                     fs::permissions(folder, fs::perms::all | fs::perms::sticky_bit);
+                     return SettingsFile(folder, 0666);
+                 },
+                 true, true, false}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // --- Failed writes leave the file as it was -------------------------------------------------
@@ -338,29 +602,6 @@ TEST(ProfileWriteFailure, OnAFullFileSystemLeavesTheFileAsItWas) {
     EXPECT_TRUE(profile.WriteString("main", "DB_path", "/opt/vortalon/DB"));
     EXPECT_EQ(profile.ReadString("main", "DB_pass", "dflt"), "masterkey");
     EXPECT_EQ(profile.ReadString("other", "x", "dflt"), "1");
-}
-
-// The new contents replace the file the settings name leads to, which keeps its permissions
-// and owner; the link stays a link.
-TEST(ProfileWriteReplace, KeepsLinkPermissionsAndOwner) {
-    test_support::TempDir dir;
-    fs::create_directory(dir / "real");
-    const fs::path real = dir / "real" / "settings.ini";
-    const fs::path link = dir / "settings.ini";
-    WriteBytes(real, "[main]\nDB_path=\n");
-    fs::create_symlink(real, link);
-    ASSERT_EQ(chmod(real.c_str(), 0640), 0);
-    const bool as_root = geteuid() == 0;
-    const uid_t owner = as_root ? 65534 : geteuid();  // nobody, where the test may give it away
-    ASSERT_EQ(chown(real.c_str(), owner, static_cast<gid_t>(-1)), 0) << std::strerror(errno);
-
-    ASSERT_TRUE(platform::ProfileFile(link.string()).WriteString("main", "DB_path", "v"));
-    EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(ReadBytes(real), "[main]\nDB_path=v\n");
-    struct stat status {};
-    ASSERT_EQ(stat(real.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_EQ(status.st_uid, owner);
 }
 
 }  // namespace

@@ -32,7 +32,9 @@ TEST(AsciiCase, FindsAWordInAnyCaseOfItsLatinLetters) {
         {"x exception .Exception 1.", "EXCEPTION ", 2},
         {"EXCEPTIO", "EXCEPTION ", std::string::npos},
         {"exception", "EXCEPTION ", std::string::npos},  // the space is part of the word
-        {"\xC0" "exception ", "EXCEPTION ", 1},
+        {"\xC0"
+         "exception ",
+         "EXCEPTION ", 1},
         {"[x", "{", std::string::npos},
         {"\xE0", "\xC0", std::string::npos},  // Windows-1251 letters are not folded
         {"abc", "", 0},
@@ -113,6 +115,54 @@ TEST(Utf16Bytes, DecodeInEitherByteOrder) {
         EXPECT_EQ(text::Utf16BytesToUtf8(c.little_endian, text::ByteOrder::LittleEndian), c.utf8)
             << c.utf8;
         EXPECT_EQ(text::Utf16BytesToUtf8(big_endian, text::ByteOrder::BigEndian), c.utf8) << c.utf8;
+        // In two pieces cut anywhere, as a file read a block at a time gives them: a unit, a
+        // surrogate pair, may be cut in two.
+        for (std::size_t cut = 0; cut <= c.little_endian.size(); ++cut) {
+            text::Utf16Decoder decoder(text::ByteOrder::LittleEndian);
+            std::string out;
+            decoder.DecodeBytes(std::string_view(c.little_endian).substr(0, cut), out);
+            decoder.DecodeBytes(std::string_view(c.little_endian).substr(cut), out);
+            decoder.Finish(out);
+            EXPECT_EQ(out, c.utf8) << "cut at " << cut;
+        }
+    }
+}
+
+struct Utf8ToUtf16Case {
+    std::string utf8;
+    std::u16string utf16;
+};
+
+TEST(Utf8ToUtf16, EachByteThatBeginsNoWellFormedSequenceBecomesAReplacement) {
+    const Utf8ToUtf16Case cases[] = {
+        {"A\xD0\x9A\xE2\x82\xAC", u"A\u041A\u20AC"},
+        {"\xF0\x9F\x98\x80", u"\xD83D\xDE00"},  // U+1F600 as a surrogate pair
+        {"\xE2\x82", u"\xFFFD\xFFFD"},          // cut short by the end of the text
+        {"\xE2\x82"
+         "A",
+         u"\xFFFD\xFFFD"
+         u"A"},                                             // cut short by another character
+        {"\xC0\xAF", u"\xFFFD\xFFFD"},                      // an overlong form
+        {"\xED\xA0\x80", u"\xFFFD\xFFFD\xFFFD"},            // a surrogate's code point
+        {"\xF4\x90\x80\x80", u"\xFFFD\xFFFD\xFFFD\xFFFD"},  // above U+10FFFF
+        {"\x80\xFF", u"\xFFFD\xFFFD"},
+        {"", u""},
+    };
+    for (const Utf8ToUtf16Case& c : cases) {
+        EXPECT_EQ(text::Utf8ToUtf16(c.utf8), c.utf16) << c.utf8;
+        // In pieces cut at any two places, as the settings file's writer gives them.
+        for (std::size_t first = 0; first <= c.utf8.size(); ++first) {
+            for (std::size_t second = first; second <= c.utf8.size(); ++second) {
+                text::Utf8Decoder decoder;
+                std::u16string out;
+                const std::string_view utf8 = c.utf8;
+                decoder.Decode(utf8.substr(0, first), out);
+                decoder.Decode(utf8.substr(first, second - first), out);
+                decoder.Decode(utf8.substr(second), out);
+                decoder.Finish(out);
+                EXPECT_EQ(out, c.utf16) << c.utf8 << " cut at " << first << " and " << second;
+            }
+        }
     }
 }
 

@@ -11,14 +11,18 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QSocketNotifier>
 #include <QSpacerItem>
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "ui/backend.h"
 #include "ui/desktop_application.h"
 #include "ui/form.h"
 #include "ui/qt/centring.h"
+#include "ui/qt/display.h"
 #include "ui/qt/text.h"
 
 namespace ui {
@@ -83,14 +87,24 @@ QIcon IconFromPng(std::span<const std::uint8_t> png) {
         QPixmap::fromImage(QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG")));
 }
 
-// Qt's application object, unless someone else set Qt up (as tests do), and the message loop.
+// Qt's application object when no one else set Qt up (as tests do); it aborts the program when
+// it finds no display, so that is asked first.
+std::unique_ptr<QApplication> MakeToolkit(int& argc, char** argv) {
+    if (QApplication::instance() != nullptr) {
+        return nullptr;
+    }
+    if (const std::string why = WhyNoDisplay(); !why.empty()) {
+        throw NoWindowSystem(why);
+    }
+    return std::make_unique<QApplication>(argc, argv);
+}
+
+// Qt's application object, unless someone else set Qt up, and the message loop.
 class QtApplication final : public NativeApplication {
   public:
     explicit QtApplication(std::string program_name)
         : program_name_(std::move(program_name)),
-          toolkit_(QApplication::instance() == nullptr
-                       ? std::make_unique<QApplication>(argc_, argv_.data())
-                       : nullptr),
+          toolkit_(MakeToolkit(argc_, argv_.data())),
           quit_receiver_([this] { RetrieveQuit(); }) {}
 
     // Qt has no task-bar entry of the application apart from its windows.
@@ -100,6 +114,11 @@ class QtApplication final : public NativeApplication {
         CentredMessageBox box(
             icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
             ToQString(caption), ToQString(text));
+        open_boxes_.push_back(&box);
+        struct BoxScope {
+            std::vector<QMessageBox*>& boxes;
+            ~BoxScope() { boxes.pop_back(); }
+        } scope{open_boxes_};
         box.exec();
     }
 
@@ -125,9 +144,20 @@ class QtApplication final : public NativeApplication {
         loop.exec();
     }
 
+    void WatchReadable(int descriptor, std::function<void()> on_readable) override {
+        auto& notifier = notifiers_.emplace_back(
+            std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read));
+        QObject::connect(notifier.get(), &QSocketNotifier::activated, std::move(on_readable));
+    }
+
   private:
+    // The boxes close as the operator would close them; each one's loop then returns to the loop
+    // it was opened from, the innermost first.
     void RetrieveQuit() {
         quit_retrieved_ = true;
+        for (QMessageBox* box : open_boxes_) {
+            box->done(QMessageBox::Ok);
+        }
         if (loop_ != nullptr) {
             loop_->exit();
         }
@@ -142,7 +172,9 @@ class QtApplication final : public NativeApplication {
 
     bool quit_retrieved_ = false;
     QEventLoop* loop_ = nullptr;
+    std::vector<QMessageBox*> open_boxes_;  // innermost last
     QuitReceiver quit_receiver_;
+    std::vector<std::unique_ptr<QSocketNotifier>> notifiers_;
 };
 
 }  // namespace

@@ -1,0 +1,577 @@
+// The built program as a process, laid out as an installation has it, on Qt's offscreen
+// platform: how it ends when the system or an operator sends it SIGTERM, SIGINT or SIGHUP, with
+// the embedded engine and on the private server; and on a private X server, how it ends when
+// that goes away, and without any X display.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/firebird_fixtures.h"
+#include "support/temp_dir.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// How long the tests wait for the program before they give up on it: far longer than it takes.
+constexpr auto kPatience = 120s;
+
+std::string ReadBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// This process's environment with some variables set or removed (an empty value removes).
+std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& changes) {
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string entry = *variable;
+        if (!changes.contains(entry.substr(0, entry.find('=')))) {
+            environment.push_back(entry);
+        }
+    }
+    for (const auto& [name, value] : changes) {
+        if (!value.empty()) {
+            environment.push_back(name + "=" + value);
+        }
+    }
+    return environment;
+}
+
+// The mask of signals a thread blocks, from a "SigBlk:" line of /proc.
+std::uint64_t BlockedSignals(const fs::path& status_file) {
+    std::ifstream status(status_file);
+    std::string field;
+    while (status >> field) {
+        if (field == "SigBlk:") {
+            std::string mask;
+            status >> mask;
+            return std::stoull(mask, nullptr, 16);
+        }
+    }
+    return 0;
+}
+
+constexpr std::uint64_t Bit(int signal) {
+    return std::uint64_t{1} << (signal - 1);
+}
+constexpr std::uint64_t kEndSignals = Bit(SIGTERM) | Bit(SIGINT) | Bit(SIGHUP);
+
+// The program started as an operator starts it: from its folder, without arguments, its output
+// kept in files beside it.
+class ProgramProcess {
+  public:
+    ProgramProcess(const fs::path& folder, const std::vector<std::string>& environment)
+        : folder_(folder) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+        posix_spawn_file_actions_addopen(&actions, 1, (folder / "stdout.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, (folder / "stderr.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const std::string program = (folder / "vortalon-sql").string();
+        std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+        std::vector<char*> envp;
+        for (const std::string& entry : environment) {
+            envp.push_back(const_cast<char*>(entry.c_str()));
+        }
+        envp.push_back(nullptr);
+        const int error =
+            posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(error, 0) << std::strerror(error);
+        if (error != 0) {
+            pid_ = -1;
+        }
+    }
+
+    ~ProgramProcess() {
+        if (Running()) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    bool Running() {
+        if (pid_ < 0 || status_) {
+            return false;
+        }
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            status_ = status;
+            return false;
+        }
+        return true;
+    }
+
+    // Waits until the program waits for input in a message loop (its main thread sleeps in
+    // poll), as it does while a box waits for the operator.
+    bool WaitUntilWaitingForInput() {
+        for (const auto deadline = std::chrono::steady_clock::now() + kPatience;
+             std::chrono::steady_clock::now() < deadline && Running();
+             std::this_thread::sleep_for(1ms)) {
+            std::ifstream syscall_file(ProcFolder() / "syscall");
+            long number = -1;
+            if (syscall_file >> number && IsPoll(number)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The threads of the process that do not block all three end signals: those of a library
+    // that would take them from the program.
+    std::vector<std::string> ThreadsThatTakeEndSignals() const {
+        std::vector<std::string> threads;
+        for (const auto& task : fs::directory_iterator(ProcFolder() / "task")) {
+            if ((BlockedSignals(task.path() / "status") & kEndSignals) != kEndSignals) {
+                threads.push_back(task.path().filename().string());
+            }
+        }
+        return threads;
+    }
+
+    void Send(int signal) const { kill(pid_, signal); }
+
+    // The wait status once the process has ended by itself; nothing when it has not, within the
+    // tests' patience.
+    std::optional<int> WaitForEnd() {
+        for (const auto deadline = std::chrono::steady_clock::now() + kPatience;
+             std::chrono::steady_clock::now() < deadline && Running();
+             std::this_thread::sleep_for(5ms)) {
+        }
+        return status_;
+    }
+
+    std::string ErrorOutput() const { return ReadBytes(folder_ / "stderr.txt"); }
+
+  private:
+    fs::path ProcFolder() const { return fs::path("/proc") / std::to_string(pid_); }
+
+    static bool IsPoll(long number) {
+#ifdef SYS_poll
+        if (number == SYS_poll) {
+            return true;
+        }
+#endif
+        return number == SYS_ppoll;
+    }
+
+    fs::path folder_;
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+std::string Described(const std::optional<int>& status) {
+    if (!status) {
+        return "still running";
+    }
+    if (WIFSIGNALED(*status)) {
+        return std::string("killed by ") + strsignal(WTERMSIG(*status));
+    }
+    return "exit status " + std::to_string(WEXITSTATUS(*status));
+}
+
+// Counts the writes to a file as the kernel reports them, whoever makes them (the program's
+// embedded engine, or the server).
+class FileWrites {
+  public:
+    explicit FileWrites(const fs::path& file) : inotify_(inotify_init1(IN_CLOEXEC | IN_NONBLOCK)) {
+        EXPECT_GE(inotify_add_watch(inotify_, file.c_str(), IN_MODIFY), 0) << file;
+    }
+    ~FileWrites() { close(inotify_); }
+    FileWrites(const FileWrites&) = delete;
+    FileWrites& operator=(const FileWrites&) = delete;
+
+    // Waits until `count` writes have been seen; false when the program ended first, or does not
+    // come that far within the tests' patience.
+    bool WaitFor(int count, ProgramProcess& program) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (seen_ < count && program.Running() && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{inotify_, POLLIN, 0};
+            if (poll(&ready, 1, 100) > 0) {
+                alignas(inotify_event) char events[4096];
+                const ssize_t size = read(inotify_, events, sizeof events);
+                for (ssize_t at = 0; at < size;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+                    seen_ += (event->mask & IN_MODIFY) != 0 ? 1 : 0;
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+                }
+            }
+        }
+        return seen_ >= count;
+    }
+
+  private:
+    int inotify_;
+    int seen_ = 0;
+};
+
+// --- Ending on a signal ------------------------------------------------------------------------
+
+constexpr int kRows = 4000;
+
+// Rows lacking id with keys whose identifiers the test computes itself: inhex is 100000 + uid
+// in decimal digits, read as hexadecimal; acky is "<uid / 100>-<uid % 100>".
+constexpr const char* kFillTable =
+    "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN "
+    "WHILE (i <= 4000) DO BEGIN "
+    "INSERT INTO fb_key (uid, inhex, acky) VALUES (:i, 100000 + :i, (:i / 100) || '-' || MOD(:i, "
+    "100)); "
+    "i = i + 1; END END";
+
+std::int64_t ExpectedId(const std::string& inhex) {
+    return std::stoll(inhex, nullptr, 16);
+}
+
+std::int64_t ExpectedCid(const std::string& acky) {
+    const std::size_t dash = acky.find('-');
+    return std::stoll(acky.substr(0, dash)) * 65536 + std::stoll(acky.substr(dash + 1));
+}
+
+// What the pass left: rows done with both identifiers right, rows left with neither; a row
+// with one without the other, or a wrong one, is half-written.
+struct PassResult {
+    int done = 0;
+    int left = 0;
+    std::vector<std::string> half_written;
+};
+
+PassResult ResultOf(test_support::Connection& check) {
+    PassResult result;
+    for (const auto& row : check.Query("SELECT uid, id, cid, inhex, acky FROM fb_key")) {
+        if (!row[1] && !row[2]) {
+            ++result.left;
+        } else if (row[1] && row[2] && std::stoll(*row[1]) == ExpectedId(*row[3]) &&
+                   std::stoll(*row[2]) == ExpectedCid(*row[4])) {
+            ++result.done;
+        } else {
+            result.half_written.push_back(*row[0]);
+        }
+    }
+    return result;
+}
+
+struct SignalCase {
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+constexpr SignalCase kSignals[] = {
+    {"Term", SIGTERM},
+    {"Int", SIGINT},
+    {"Hup", SIGHUP},
+};
+
+// A folder laid out as an installation: the program, the client library beside it,
+// settings.ini, and DB/CBASE.FDB with fb_key (its index on inhex, as operators add it).
+class Installation {
+  public:
+    Installation() {
+        fs::copy_file(VORTALON_PROGRAM, folder() / "vortalon-sql");
+        fs::create_symlink(test_support::kSystemClientLibrary, folder() / "libfbclient.so.2");
+        fs::create_directory(folder() / "DB");
+        fs::create_directory(runtime_);
+        fs::permissions(runtime_, fs::perms::owner_all);
+    }
+
+    const fs::path& folder() const { return dir_.path(); }
+    fs::path Database() const { return dir_ / "DB" / "CBASE.FDB"; }
+
+    void CreateDatabaseWithRows() const {
+        test_support::CreateKeyDatabase(Database());
+        test_support::Connection check(Database().string());
+        check.Execute("CREATE INDEX fb_key_inhex ON fb_key (inhex)");
+        check.Execute(kFillTable);
+    }
+
+    // On Qt's offscreen platform: the program shows its window and boxes to no one.
+    std::unique_ptr<ProgramProcess> Start() const {
+        return std::make_unique<ProgramProcess>(
+            folder(), EnvironmentWith({{"QT_QPA_PLATFORM", "offscreen"},
+                                       {"XDG_RUNTIME_DIR", runtime_.string()},
+                                       {"DISPLAY", ""},
+                                       {"WAYLAND_DISPLAY", ""}}));
+    }
+
+  private:
+    test_support::TempDir dir_;
+    fs::path runtime_ = dir_ / "runtime";
+};
+
+// Starts the program on a table of rows lacking id, sends `signal` once the pass is well under
+// way, and checks how the run ends: by itself, with exit status 0, the rows done committed
+// whole and the rest untouched. `check` sees the database as the program left it.
+void CheckPassEndsOnSignal(const Installation& installation, int signal,
+                           const std::function<test_support::Connection()>& check) {
+    FileWrites writes(installation.Database());
+    const std::unique_ptr<ProgramProcess> program = installation.Start();
+    // A row's commit writes pages of the file: a few dozen writes are some rows done.
+    ASSERT_TRUE(writes.WaitFor(60, *program)) << program->ErrorOutput();
+    // No thread, the client library's included, would take the signal from the program.
+    EXPECT_EQ(program->ThreadsThatTakeEndSignals(), std::vector<std::string>{});
+
+    program->Send(signal);
+    const std::optional<int> status = program->WaitForEnd();
+    ASSERT_TRUE(status) << "the program did not end by itself";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Described(status) << "\n"
+                                                                 << program->ErrorOutput();
+
+    test_support::Connection connection = check();
+    const PassResult result = ResultOf(connection);
+    EXPECT_EQ(result.half_written, std::vector<std::string>{});
+    EXPECT_GT(result.done, 0);
+    EXPECT_GT(result.left, 0) << "the pass was not stopped: it went to its end";
+    EXPECT_EQ(result.done + result.left, kRows);
+}
+
+class EndSignalEmbedded : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(EndSignalEmbedded, StopsThePassAfterTheRowInHandAndEndsTheRun) {
+    Installation installation;
+    installation.CreateDatabaseWithRows();
+    WriteBytes(installation.folder() / "settings.ini", "[main]\r\nDB_path=\r\n");
+    CheckPassEndsOnSignal(installation, GetParam().signal, [&] {
+        return test_support::Connection(installation.Database().string());
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndSignalEmbedded, ::testing::ValuesIn(kSignals),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
+class EndSignalServer : public test_support::ServerTest,
+                        public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(EndSignalServer, StopsThePassAfterTheRowInHandAndEndsTheRun) {
+    Installation installation;
+    installation.CreateDatabaseWithRows();
+    const std::string database = server().DatabaseName(installation.folder() / "DB");
+    WriteBytes(installation.folder() / "settings.ini",
+               "[main]\r\nDB_path=" + database + "\r\nDB_pass=" + server().password + "\r\n");
+    CheckPassEndsOnSignal(installation, GetParam().signal, [&] {
+        return test_support::Connection(server().DatabaseName(installation.Database()),
+                                        server().password);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndSignalServer, ::testing::ValuesIn(kSignals),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// A box up when the signal comes closes, as if the operator had answered it, and the run ends:
+// here the start-up sequence's error boxes, which wait for an operator who is not there.
+struct BoxCase {
+    const char* name;
+    bool settings_file;
+    bool client_library;
+};
+
+void PrintTo(const BoxCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class EndSignalBox : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(EndSignalBox, ClosesTheBoxAndEndsTheRun) {
+    const BoxCase& c = GetParam();
+    Installation installation;
+    if (c.settings_file) {
+        WriteBytes(installation.folder() / "settings.ini", "[main]\r\n");
+    }
+    if (!c.client_library) {
+        fs::remove(installation.folder() / "libfbclient.so.2");
+    }
+    const std::unique_ptr<ProgramProcess> program = installation.Start();
+    ASSERT_TRUE(program->WaitUntilWaitingForInput()) << program->ErrorOutput();
+
+    program->Send(SIGTERM);
+    const std::optional<int> status = program->WaitForEnd();
+    ASSERT_TRUE(status) << "the box waits for an operator";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Described(status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, EndSignalBox,
+                         ::testing::Values(BoxCase{"NoSettingsFile", false, true},
+                                           BoxCase{"NoClientLibrary", true, false}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// --- The X server going away --------------------------------------------------------------
+
+// A private X server (Xvfb) on a display of its own choosing, apart from any of the machine's.
+class PrivateXServer {
+  public:
+    PrivateXServer() {
+        int pipe_ends[2];
+        EXPECT_EQ(pipe2(pipe_ends, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // Xvfb writes the number of the display it took to descriptor 3.
+        posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> arguments{"Xvfb", "-displayfd", "3", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        const int error = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(pipe_ends[1]);
+        EXPECT_EQ(error, 0) << "Xvfb: " << std::strerror(error);
+        // The number, then a line break, once the server is ready for clients.
+        std::string number;
+        char c = 0;
+        while (error == 0 && read(pipe_ends[0], &c, 1) == 1 && c != '\n') {
+            number += c;
+        }
+        close(pipe_ends[0]);
+        if (c == '\n' && !number.empty()) {
+            display_ = ":" + number;
+        }
+    }
+    ~PrivateXServer() { Kill(); }
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    const std::string& Display() const { return display_; }
+
+    void Kill() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+  private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// When the X server goes away during the pass, Qt ends the process itself (exit status 1, as
+// the README tells): the rows committed so far stay committed, none is half-written, the rest
+// keep their null id for the next start.
+TEST(XServerGone, DuringThePassLeavesTheRowsDoneCommitted) {
+    Installation installation;
+    installation.CreateDatabaseWithRows();
+    WriteBytes(installation.folder() / "settings.ini", "[main]\r\nDB_path=\r\n");
+    PrivateXServer x_server;
+    ASSERT_FALSE(x_server.Display().empty()) << "Xvfb did not start";
+    FileWrites writes(installation.Database());
+    // In the sanitizer build: libxkbcommon-x11, which Qt's X11 platform uses, copies names with
+    // strndup from buffers that end right after them, and the sanitizer's strndup reads one
+    // byte past such a buffer. And as Qt ends the process without the toolkit's teardown, what
+    // the toolkit's libraries hold is still held at the end: no leak of the program's.
+    const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
+    ProgramProcess program(
+        installation.folder(),
+        EnvironmentWith({{"DISPLAY", x_server.Display()},
+                         {"QT_QPA_PLATFORM", ""},
+                         {"WAYLAND_DISPLAY", ""},
+                         {"ASAN_OPTIONS", std::string(sanitizer_options ? sanitizer_options : "") +
+                                              ":intercept_strndup=0:detect_leaks=0"}}));
+    ASSERT_TRUE(writes.WaitFor(60, program)) << program.ErrorOutput();
+
+    x_server.Kill();
+    const std::optional<int> status = program.WaitForEnd();
+    ASSERT_TRUE(status) << "the program did not end by itself";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << Described(status);
+    test_support::Connection check(installation.Database().string());
+    const PassResult result = ResultOf(check);
+    EXPECT_EQ(result.half_written, std::vector<std::string>{});
+    EXPECT_GT(result.done, 0);
+    EXPECT_EQ(result.done + result.left, kRows);
+}
+
+// --- Without a display ---------------------------------------------------------------------
+
+// A display name for an address that refuses connections: a port that was free a moment ago.
+std::string RefusingDisplay() {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    EXPECT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    close(listener);
+    // X display n listens on TCP port 6000 + n.
+    return "127.0.0.1:" + std::to_string(ntohs(address.sin_port) - 6000);
+}
+
+struct DisplayCase {
+    const char* name;
+    std::function<std::string()> display;  // empty: DISPLAY is not set
+};
+
+void PrintTo(const DisplayCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NoDisplay : public ::testing::TestWithParam<DisplayCase> {};
+
+// Qt would abort the program; it says so in one line on standard error instead, does nothing
+// (the settings file is not even written) and ends with exit status 0.
+TEST_P(NoDisplay, SaysSoInOneLineAndEndsWithStatus0) {
+    Installation installation;
+    WriteBytes(installation.folder() / "settings.ini", "[main]\r\n");
+    const std::string display = GetParam().display();
+    ProgramProcess program(
+        installation.folder(),
+        EnvironmentWith({{"DISPLAY", display}, {"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", ""}}));
+    const std::optional<int> status = program.WaitForEnd();
+    ASSERT_TRUE(status) << "the program did not end by itself";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Described(status);
+    const std::string output = program.ErrorOutput();
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_NE(output.find("X display"), std::string::npos) << output;
+    EXPECT_EQ(ReadBytes(installation.folder() / "settings.ini"), "[main]\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay,
+                         ::testing::Values(DisplayCase{"NotSet", [] { return std::string(); }},
+                                           DisplayCase{"NotADisplayName",
+                                                       [] { return std::string("no-display"); }},
+                                           DisplayCase{"Refusing", RefusingDisplay}),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
+}  // namespace
