@@ -191,12 +191,15 @@ TEST_F(ApplicationTest, ClosingTheFormIsTheEndRequest) {
 }
 
 TEST_F(ApplicationTest, ReportedErrorsLetTheLoopGoOn) {
-    ui_test::ModalBoxWatcher watcher;
     ui::Form form(application);
     ui::Timer timer(form);
+    // The timer rests while a box is up, so that no tick inside the box's loop ends the run
+    // (an end request closes open boxes) before the box is seen; answering re-arms it.
+    ui_test::ModalBoxWatcher watcher([&](const ui_test::ModalBox&) { timer.SetEnabled(true); });
     int ticks = 0;
     timer.SetInterval(5);
     timer.SetOnTimer([&] {
+        timer.SetEnabled(false);
         ++ticks;
         if (ticks < 3) {
             throw std::runtime_error("tick " + std::to_string(ticks));
