@@ -31,9 +31,9 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 // A logical line of the file: its physical lines without the blanks around them, one that ends
-// in "\" joined with the next.
+// in "\" joined with the next. The text is the splitter's own, good while the callback runs.
 struct LogicalLine {
-    std::string text;
+    std::string_view text;
     bool too_long = false;  // over kMaxLineLength: its text is not all there
 };
 
@@ -107,7 +107,7 @@ class LineSplitter {
 
     template <typename OnLine>
     void Emit(OnLine on_line) {
-        on_line(LogicalLine{std::move(line_), too_long_});
+        on_line(LogicalLine{line_, too_long_});
         line_.clear();
         length_ = 0;
         too_long_ = false;
