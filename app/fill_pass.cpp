@@ -28,10 +28,11 @@ void UpdateCurrentRow(db::Cursor& rows, db::UpdateStatement& update) {
     // Setting the text anew discards the prepared form, so every row is prepared again.
     update.ClearSQL();
     update.SetSQL(texts::kUpdateStatement);
-    update.ParamByName("id").SetAsInt64(HexToInt64(rows.Fields(0).AsString()));
+    const std::string inhex = rows.Fields(0).AsString();
     const std::string acky = rows.Fields(1).AsString();
+    update.ParamByName("id").SetAsInt64(HexToInt64(inhex));
     update.ParamByName("cid").SetAsInt64(acky.empty() ? 0 : AckyToInt64(acky));
-    update.ParamByName("inhex").SetAsString(rows.Fields(0).AsString());
+    update.ParamByName("inhex").SetAsString(inhex);
     update.ExecQuery();
 }
 
