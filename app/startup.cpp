@@ -1,10 +1,12 @@
 #include "app/startup.h"
 
+#include <exception>
 #include <string_view>
 
 #include "app/registry.h"
 #include "app/settings.h"
 #include "app/system_texts.h"
+#include "db/error.h"
 #include "platform/file_system.h"
 #include "platform/profile_file.h"
 #include "platform/program_file.h"
@@ -89,21 +91,27 @@ std::optional<db::ConnectionParameters> SettleConnection(const StartupParameters
 StartupOutcome OpenConnection(const StartupParameters& startup,
                               const db::ConnectionParameters& parameters,
                               db::Connection& connection) {
+    bool name_in_doubt = true;
     try {
         connection.Open(parameters);
         return StartupOutcome::Connected;
     } catch (...) {
+        name_in_doubt = !db::SaysNothingAboutTheDatabaseName(std::current_exception());
         // The cause is not shown: the operator is told only that the program cannot go on.
         startup.application.ShowMessageBox(texts::kCannotConnect, texts::kErrorCaption,
                                            ui::MessageIcon::Error);
     }
-    // DB_path is emptied, so that the next start falls back to the default directory. A refused
-    // write is reported before the end request, which would close its box.
-    try {
-        WriteSetting(ProgramDirectory(startup), texts::kSettingsSection, texts::kDatabasePathKey,
-                     "");
-    } catch (const std::exception& error) {
-        startup.application.ShowException(error);
+    // DB_path is emptied, so that the next start falls back to the default directory; but not
+    // after a failure that says nothing about it (a refused login, a database in use, a server
+    // out of reach, ...): the default would then be opened in its place, perhaps a stale copy.
+    // A refused write is reported before the end request, which would close its box.
+    if (name_in_doubt) {
+        try {
+            WriteSetting(ProgramDirectory(startup), texts::kSettingsSection,
+                         texts::kDatabasePathKey, "");
+        } catch (const std::exception& error) {
+            startup.application.ShowException(error);
+        }
     }
     startup.application.Terminate();
     return StartupOutcome::EndRequested;

@@ -4,7 +4,8 @@
 // checks the settings file, chooses the Firebird client library, settles the database directory
 // and the password, and opens the connection as SYSDBA. An anticipated failure is shown in an
 // error box and ends in an end request; a failed connection also empties DB_path in the settings
-// file.
+// file, unless the failure says nothing about the database directory it names (a refused login,
+// a database in use, a server out of reach: db::SaysNothingAboutTheDatabaseName).
 //
 //   const app::StartupParameters startup{application, registry, program_file_name, password};
 //   app::RunStartupSequence(startup, connection);
@@ -37,7 +38,7 @@ StartupOutcome RunStartupSequence(const StartupParameters& startup, db::Connecti
 // nothing after an anticipated failure (its box shown, the end request made).
 std::optional<db::ConnectionParameters> SettleConnection(const StartupParameters& startup);
 // Then the connection step: opens `connection`; after a failure shows the error box, empties
-// DB_path and makes the end request.
+// DB_path unless the failure says nothing about it, and makes the end request.
 StartupOutcome OpenConnection(const StartupParameters& startup,
                               const db::ConnectionParameters& parameters,
                               db::Connection& connection);

@@ -3,6 +3,9 @@
 #include <ibase.h>
 
 #include <deque>
+#include <new>
+
+#include "db/detail/server_error.h"
 
 namespace db {
 
@@ -43,6 +46,23 @@ Error::Error(const std::string& message, int sql_code, const std::intptr_t* stat
 const std::vector<std::intptr_t>& Error::status() const noexcept {
     static const std::vector<std::intptr_t> kNone;
     return status_ ? status_->vector : kNone;
+}
+
+bool SaysNothingAboutTheDatabaseName(const std::exception_ptr& failure) noexcept {
+    if (!failure) {
+        return false;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ClientLibraryError&) {
+        return true;
+    } catch (const Error& error) {
+        return detail::IsConditionApartFromTheName(error.status());
+    } catch (const std::bad_alloc&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 }  // namespace db

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -32,5 +33,21 @@ class Error : public std::runtime_error {
     // Shared, so that copies of the error keep the texts the vector points to.
     std::shared_ptr<const Status> status_;
 };
+
+// The error of a client library that cannot be loaded, or that lacks an entry point the layer
+// calls.
+class ClientLibraryError : public Error {
+  public:
+    using Error::Error;
+};
+
+// Whether the failure of Connection::Open, given as what it raised, says nothing about the
+// database name it was given: the client library not loaded (the name was never tried), or a
+// condition that passes or lies elsewhere: the login refused; the database in use or locked by
+// another process; the server unreachable, refusing or not answering; the database shut down;
+// the system out of memory or of file descriptors. Told by the client library's error codes, never
+// by its texts. Anything else (no such file, not a database, a host name that does not resolve, a
+// failure not known here) may mean that the name leads to no usable database.
+bool SaysNothingAboutTheDatabaseName(const std::exception_ptr& failure) noexcept;
 
 }  // namespace db

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 
 #include "db/detail/client_api.h"
 #include "platform/text.h"
@@ -23,6 +24,75 @@ bool IsWholeNumber(std::string_view text) {
     return !text.empty() &&
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
+
+// The error codes of a status vector, in their order: the client library's own (isc_arg_gds) and
+// the operating system's.
+struct StatusCodes {
+    std::vector<std::intptr_t> engine;
+    std::vector<std::intptr_t> posix;  // errno values (isc_arg_unix)
+    std::vector<std::intptr_t> win32;  // GetLastError values (isc_arg_win32)
+};
+
+StatusCodes CodesOf(const std::vector<std::intptr_t>& status) {
+    StatusCodes codes;
+    for (std::size_t at = 0; at + 1 < status.size() && status[at] != isc_arg_end;) {
+        const std::intptr_t type = status[at];
+        const std::intptr_t value = status[at + 1];
+        if (type == isc_arg_gds) {
+            codes.engine.push_back(value);
+        } else if (type == isc_arg_unix) {
+            codes.posix.push_back(value);
+        } else if (type == isc_arg_win32) {
+            codes.win32.push_back(value);
+        }
+        at += type == isc_arg_cstring ? 3 : 2;
+    }
+    return codes;
+}
+
+template <std::size_t N>
+bool IsOneOf(std::intptr_t code, const std::intptr_t (&wanted)[N]) {
+    return std::find(std::begin(wanted), std::end(wanted), code) != std::end(wanted);
+}
+
+template <std::size_t N>
+bool HoldsAny(const std::vector<std::intptr_t>& codes, const std::intptr_t (&wanted)[N]) {
+    return std::any_of(codes.begin(), codes.end(),
+                       [&wanted](std::intptr_t code) { return IsOneOf(code, wanted); });
+}
+
+// Conditions told by the first engine code alone: the login refused; the database locked or in
+// use by another engine instance; shut down or going down; the attachment shut down; out of
+// memory; the server unreachable or refusing; the connection lost on the way.
+constexpr std::intptr_t kApartFromTheName[] = {
+    isc_login,
+    isc_login_error,
+    isc_lock_timeout,
+    isc_lock_conflict,
+    isc_deadlock,
+    isc_already_opened,
+    isc_shutdown,
+    isc_shutinprog,
+    isc_att_shutdown,
+    isc_virmemexh,
+    isc_network_error,
+    isc_net_connect_err,
+    isc_net_read_err,
+    isc_net_write_err,
+    isc_net_connect_listen_err,
+    isc_net_event_connect_err,
+    isc_net_event_listen_err,
+    isc_lost_db_connection,
+    isc_conn_lost,
+};
+// A host name that does not resolve may be a wrong name.
+constexpr std::intptr_t kUnknownHost[] = {isc_net_lookup_err, isc_host_unknown};
+// The operating system's reasons for a failed input or output that pass: out of memory or of
+// descriptors, the file locked or busy. The POSIX numbers arrive on Linux, and under Wine from
+// the Linux client library behind a Windows program; Windows' own client library reports Windows
+// codes: too many open files, not enough memory (twice), a sharing or lock violation.
+constexpr std::intptr_t kPassingPosixErrors[] = {EMFILE, ENFILE, ENOMEM, EAGAIN, EBUSY};
+constexpr std::intptr_t kPassingWin32Errors[] = {4, 8, 14, 32, 33};
 
 }  // namespace
 
@@ -68,6 +138,19 @@ bool IsLostConnection(int sql_code, std::intptr_t engine_code) {
            (engine_code >= isc_net_connect_err && engine_code <= isc_net_write_err) ||
            engine_code == isc_lost_db_connection ||
            (sql_code == -902 && engine_code == isc_network_error);
+}
+
+bool IsConditionApartFromTheName(const std::vector<std::intptr_t>& status) {
+    const StatusCodes codes = CodesOf(status);
+    if (codes.engine.empty() || HoldsAny(codes.engine, kUnknownHost)) {
+        return false;
+    }
+    if (IsOneOf(codes.engine.front(), kApartFromTheName)) {
+        return true;
+    }
+    return codes.engine.front() == isc_io_error && (HoldsAny(codes.engine, kApartFromTheName) ||
+                                                    HoldsAny(codes.posix, kPassingPosixErrors) ||
+                                                    HoldsAny(codes.win32, kPassingWin32Errors));
 }
 
 }  // namespace db::detail

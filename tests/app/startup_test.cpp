@@ -1,8 +1,17 @@
 #include "app/startup.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +23,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/connection.h"
@@ -22,6 +32,8 @@
 #include "recording_application.h"
 #include "support/firebird_fixtures.h"
 #include "unprivileged.h"
+
+extern char** environ;
 
 namespace {
 
@@ -290,9 +302,10 @@ TEST_P(ClientLibraryChoice, TakesTheFirstCandidateThatExists) {
             EXPECT_FALSE(settled_);
             break;
         case Outcome::CannotConnect:
+            // A library that cannot be loaded says nothing about DB_path: it stays.
             EXPECT_EQ(Events(), kCannotConnectEvents);
             EXPECT_FALSE(Connection().IsOpen());
-            EXPECT_EQ(Settings(), "[main]\r\nDB_path=\r\n");
+            EXPECT_EQ(Settings(), Expand("[main]\r\nDB_path={db}\r\n"));
             break;
     }
 }
@@ -539,6 +552,243 @@ TEST_F(StartupTest, ADatabaseFileWhoseLinksLoopFailsTheConnection) {
     EXPECT_EQ(Settings(), "[main]\r\nDB_path=\r\n");
 }
 
+// --- DB_path after a failed connection -----------------------------------------------------
+
+// Another process that holds a database open through its own embedded engine: isql, until its
+// input ends.
+class OtherProcessHolding {
+  public:
+    // This process's engine may keep a database it has just made open for a moment, and isql
+    // then fails to open it: it is started again until it holds the database.
+    explicit OtherProcessHolding(const fs::path& database) {
+        for (int attempt = 0; attempt < 100 && !Start(database); ++attempt) {
+            Stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        EXPECT_GE(input_, 0) << "isql could not open " << database;
+    }
+    ~OtherProcessHolding() { Stop(); }
+    OtherProcessHolding(const OtherProcessHolding&) = delete;
+    OtherProcessHolding& operator=(const OtherProcessHolding&) = delete;
+
+  private:
+    // True once isql answers a query on the database.
+    bool Start(const fs::path& database) {
+        int input[2];
+        int output[2];
+        EXPECT_EQ(pipe2(input, O_CLOEXEC), 0);
+        EXPECT_EQ(pipe2(output, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, output[1], 2);
+        std::string arguments[] = {"isql-fb", "-q", "-user", "SYSDBA", database.string()};
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        EXPECT_EQ(posix_spawnp(&pid_, "isql-fb", &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        close(input[0]);
+        close(output[1]);
+        input_ = input[1];
+        // The answer is not in the query, which an error message may quote.
+        const std::string query = "SELECT 'held' || 'fast' FROM rdb$database;\n";
+        EXPECT_EQ(write(input_, query.data(), query.size()), static_cast<ssize_t>(query.size()));
+        std::string answer;
+        char c = 0;
+        while (answer.find("heldfast") == std::string::npos && read(output[0], &c, 1) == 1) {
+            answer += c;
+        }
+        close(output[0]);
+        return answer.find("heldfast") != std::string::npos;
+    }
+
+    void Stop() {
+        if (input_ >= 0) {
+            close(input_);
+            input_ = -1;
+        }
+        if (pid_ > 0) {
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+    pid_t pid_ = -1;
+    int input_ = -1;
+};
+
+// Every descriptor the process may still open, taken while it lives.
+class NoDescriptorsLeft {
+  public:
+    NoDescriptorsLeft() {
+        for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) {
+            taken_.push_back(fd);
+        }
+    }
+    ~NoDescriptorsLeft() {
+        for (const int fd : taken_) {
+            close(fd);
+        }
+    }
+    NoDescriptorsLeft(const NoDescriptorsLeft&) = delete;
+    NoDescriptorsLeft& operator=(const NoDescriptorsLeft&) = delete;
+
+  private:
+    std::vector<int> taken_;
+};
+
+// Why the connection fails.
+enum class Cause {
+    NoDatabaseFolder,
+    NotADatabase,
+    ClientLibraryNotLoadable,
+    InUseByAnotherProcess,
+    ShutDown,
+    OutOfDescriptors,
+    ServerRefusesTheLogin,
+    ServerRefusesTheEmptyPassword,
+    ServerNotListening,
+    ServerHostUnknown,
+    NoDatabaseOnTheServer,
+};
+
+struct FailureCase {
+    const char* name;
+    Cause cause;
+    bool emptied;  // DB_path emptied, or kept as it was
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// A port on 127.0.0.1 where nothing listens: one that was free a moment ago.
+int FreePort() {
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    EXPECT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
+    EXPECT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+class FailedConnection : public StartupTest, public ::testing::WithParamInterface<FailureCase> {
+  protected:
+    // Lays out the cause; returns the settings file that leads the sequence into it.
+    std::string LayOut(Cause cause) {
+        const fs::path database = database_dir_ / "CBASE.FDB";
+        PutLibraryBesideProgram(cause == Cause::ClientLibraryNotLoadable ? Library::Unloadable
+                                                                         : Library::Loadable);
+        switch (cause) {
+            case Cause::NoDatabaseFolder:
+                return Embedded(database_dir_ / "missing");
+            case Cause::NotADatabase:
+                fs::create_directories(database_dir_);
+                WriteBytes(database, std::string(8192, 'x'));
+                return Embedded(database_dir_);
+            case Cause::ClientLibraryNotLoadable:
+            case Cause::OutOfDescriptors:
+                CreateDatabaseIn(database_dir_);
+                return Embedded(database_dir_);
+            case Cause::InUseByAnotherProcess:
+                CreateDatabaseIn(database_dir_);
+                holder_.emplace(database);
+                return Embedded(database_dir_);
+            case Cause::ShutDown:
+                CreateDatabaseIn(database_dir_);
+                EXPECT_EQ(std::system(
+                              ("gfix -shut full -force 0 -user SYSDBA '" + database.string() + "'")
+                                  .c_str()),
+                          0);
+                return Embedded(database_dir_);
+            default:
+                break;
+        }
+        test_support::RequireServer(server_);
+        if (IsSkipped() || HasFatalFailure()) {
+            return "";
+        }
+        CreateDatabaseIn(database_dir_);
+        const std::string on_server =
+            server_.host + "/" + std::to_string(server_.port) + ":" + database_dir_.string();
+        switch (cause) {
+            case Cause::ServerRefusesTheLogin:
+                return SettingsNaming(on_server, server_.password + "x");
+            case Cause::ServerRefusesTheEmptyPassword:
+                return SettingsNaming(on_server, "");
+            case Cause::ServerNotListening:
+                return SettingsNaming(
+                    "127.0.0.1/" + std::to_string(FreePort()) + ":" + database_dir_.string(),
+                    server_.password);
+            case Cause::ServerHostUnknown:
+                return SettingsNaming("no-such-host.invalid:" + database_dir_.string(),
+                                      server_.password);
+            default:
+                return SettingsNaming(on_server + "/missing", server_.password);
+        }
+    }
+
+    static std::string SettingsNaming(const std::string& db_path, const std::string& password) {
+        return "[main]\r\nDB_path=" + db_path + "\r\nDB_pass=" + password + "\r\n";
+    }
+    static std::string Embedded(const fs::path& folder) {
+        return SettingsNaming(folder.string(), "pw");
+    }
+
+    test_support::Server server_;
+    std::optional<OtherProcessHolding> holder_;
+};
+
+// DB_path is emptied when the failure may mean that it names no usable database, so that the
+// next start takes the default; it is kept when the failure says nothing about it. Either way
+// the operator sees the same box, and nothing else changes in the file.
+TEST_P(FailedConnection, EmptiesDBPathOnlyWhenTheFailureMayLieInIt) {
+    const FailureCase& c = GetParam();
+    const std::string before = LayOut(c.cause);
+    if (IsSkipped() || HasFatalFailure()) {
+        return;
+    }
+    WriteBytes(settings_, before);
+
+    settled_ = app::SettleConnection(Parameters());
+    ASSERT_TRUE(settled_);
+    if (c.cause == Cause::OutOfDescriptors) {
+        const NoDescriptorsLeft no_descriptors;
+        app::OpenConnection(Parameters(), *settled_, Connection());
+    } else {
+        app::OpenConnection(Parameters(), *settled_, Connection());
+    }
+
+    EXPECT_EQ(Events(), kCannotConnectEvents);
+    EXPECT_FALSE(Connection().IsOpen());
+    const std::size_t value = before.find("DB_path=") + 8;
+    const std::string emptied = before.substr(0, value) + before.substr(before.find('\r', value));
+    EXPECT_EQ(Settings(), c.emptied ? emptied : before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, FailedConnection,
+    ::testing::Values(
+        FailureCase{"NoDatabaseFolder", Cause::NoDatabaseFolder, true},
+        FailureCase{"NotADatabase", Cause::NotADatabase, true},
+        FailureCase{"ClientLibraryNotLoadable", Cause::ClientLibraryNotLoadable, false},
+        FailureCase{"InUseByAnotherProcess", Cause::InUseByAnotherProcess, false},
+        FailureCase{"ShutDown", Cause::ShutDown, false},
+        FailureCase{"OutOfDescriptors", Cause::OutOfDescriptors, false},
+        FailureCase{"ServerRefusesTheLogin", Cause::ServerRefusesTheLogin, false},
+        FailureCase{"ServerRefusesTheEmptyPassword", Cause::ServerRefusesTheEmptyPassword, false},
+        FailureCase{"ServerNotListening", Cause::ServerNotListening, false},
+        FailureCase{"ServerHostUnknown", Cause::ServerHostUnknown, true},
+        FailureCase{"NoDatabaseOnTheServer", Cause::NoDatabaseOnTheServer, true}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
 // --- Password ------------------------------------------------------------------------------
 
 struct PasswordCase {
@@ -609,7 +859,7 @@ TEST_F(ReadOnlySettings, DefaultDirectoryNotStoredStopsTheSequenceWithoutEndRequ
 }
 
 TEST_F(ReadOnlySettings, DBPathNotEmptiedIsReportedBeforeTheEndRequest) {
-    PutLibraryBesideProgram(Library::Unloadable);
+    PutLibraryBesideProgram(Library::Loadable);  // and no database in {db}
     WriteSettings("[main]\r\nDB_path={db}\r\n");
     MakeSettingsReadOnly();
 
@@ -623,7 +873,7 @@ TEST_F(ReadOnlySettings, DBPathNotEmptiedIsReportedBeforeTheEndRequest) {
 // A settings file that may be written, in a program folder that may not (no new file can be
 // made beside it): both writes of a failed start still reach it.
 TEST_F(ReadOnlySettings, AWritableFileInAFolderThatIsNotIsStillWritten) {
-    PutLibraryBesideProgram(Library::Unloadable);
+    PutLibraryBesideProgram(Library::Loadable);  // and no database in the default folder
     WriteSettings("[main]\r\nDB_pass=pw\r\n");
     fs::permissions(settings_, fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
                                                   fs::perms::others_exec));
