@@ -12,8 +12,22 @@
 #include "platform/shared_library.h"
 #include "platform/text.h"
 
+#ifndef _WIN32
+#include "platform/utf8_character_type.h"
+#endif
+
 namespace db {
 namespace {
+
+// Windows programs hand the client library names in the ANSI code page, as the library expects
+// by default. Elsewhere the names are UTF-8 and the library is told so; Firebird 3 still converts
+// a name through the locale's character set on its way to the file system, so Open also gives
+// the library a UTF-8 character type for the attachment (platform/utf8_character_type.h).
+#ifdef _WIN32
+constexpr FileNameText kFileNameText = FileNameText::System;
+#else
+constexpr FileNameText kFileNameText = FileNameText::Utf8;
+#endif
 
 constexpr std::string_view kCannotLoadLibrary = "Can't load library ";
 constexpr std::string_view kCannotResolveName = ": Cannot resolve the database file name ";
@@ -47,6 +61,10 @@ void Connection::Open(const ConnectionParameters& parameters) {
     if (IsOpen()) {
         return;
     }
+#ifndef _WIN32
+    // From the library's loading on: it may set up its conversions as it starts.
+    const platform::Utf8CharacterType utf8_names;
+#endif
     // The loader and the client library take names and passwords in the system's narrow text
     // (the ANSI code page on Windows), the program's texts being UTF-8.
     const platform::SharedLibrary* library =
@@ -54,7 +72,7 @@ void Connection::Open(const ConnectionParameters& parameters) {
     const std::optional<detail::ClientApi> api =
         library != nullptr ? detail::BindClientApi(*library) : std::nullopt;
     if (!api) {
-        throw Error(std::string(kCannotLoadLibrary) + parameters.client_library + " ");
+        throw ClientLibraryError(std::string(kCannotLoadLibrary) + parameters.client_library + " ");
     }
     // The embedded engine follows the links of a file name until the stack overflows when they
     // lead back to themselves, so such a name never reaches it.
@@ -62,8 +80,9 @@ void Connection::Open(const ConnectionParameters& parameters) {
     if (IsLocalFileName(database) && platform::IsLinkLoop(database)) {
         throw Error(name_ + std::string(kCannotResolveName) + database);
     }
-    const std::string block = ParameterBlock(platform::text::ToSystemText(parameters.user),
-                                             platform::text::ToSystemText(parameters.password));
+    const std::string block =
+        ParameterBlock(platform::text::ToSystemText(parameters.user),
+                       platform::text::ToSystemText(parameters.password), kFileNameText);
     const std::string database_name = platform::text::ToSystemText(database);
 
     Detach(forgotten_);
@@ -85,6 +104,18 @@ void Connection::Open(const ConnectionParameters& parameters) {
     if (database_dialect < dialect_) {
         dialect_ = static_cast<unsigned short>(database_dialect);
     }
+}
+
+std::function<void()> Connection::AbandonCall() const {
+    if (!IsOpen() || api_->cancel_operation == nullptr) {
+        return [] {};
+    }
+    // Values only: the library stays loaded until the process ends, and it looks a handle up
+    // in its own table.
+    return [cancel = api_->cancel_operation, handle = handle_]() mutable {
+        ISC_STATUS_ARRAY ignored{};
+        cancel(ignored, &handle, fb_cancel_abort);
+    };
 }
 
 void Connection::Close() noexcept {

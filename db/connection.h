@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,13 @@ class Connection {
     // detaches; otherwise they are only forgotten.
     void Close() noexcept;
     bool IsOpen() const { return handle_ != detail::ApiHandle{}; }
+    // A call for another thread, for a program asked to end while this thread may be stuck in
+    // the client library (a server that went silent): it has the library close its side of the
+    // attachment open now, so that the call waiting on it returns with an error, and the server
+    // rolls back what was not committed. It may be called at any time later, also after the
+    // attachment or the connection has gone (the library then refuses the handle). It does
+    // nothing when the connection is not open or the library lacks the call.
+    std::function<void()> AbandonCall() const;
     // 3 until a database of a lower dialect is opened; then that one.
     unsigned short Dialect() const { return dialect_; }
 

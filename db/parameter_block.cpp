@@ -25,11 +25,16 @@ void AppendItem(std::string& block, char code, std::string_view name, std::strin
 
 }  // namespace
 
-std::string ParameterBlock(std::string_view user, std::string_view password) {
+std::string ParameterBlock(std::string_view user, std::string_view password,
+                           FileNameText file_name) {
     std::string block(1, static_cast<char>(isc_dpb_version1));
     AppendItem(block, isc_dpb_lc_ctype, "lc_ctype", kCharacterSet);
     AppendItem(block, isc_dpb_password, "password", password);
     AppendItem(block, isc_dpb_user_name, "user_name", user);
+    if (file_name == FileNameText::Utf8) {
+        block += static_cast<char>(isc_dpb_utf8_filename);
+        block += '\0';
+    }
     return block;
 }
 

@@ -52,6 +52,7 @@ std::optional<ClientApi> BindClientApi(const platform::SharedLibrary& library) {
         Bind(library, "isc_sqlcode", api.sqlcode) &&
         Bind(library, "isc_sql_interprete", api.sql_interprete) &&
         Bind(library, "isc_interprete", api.interprete);
+    Bind(library, "fb_cancel_operation", api.cancel_operation);
     return complete ? std::optional<ClientApi>(api) : std::nullopt;
 }
 

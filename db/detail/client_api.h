@@ -41,9 +41,12 @@ struct ClientApi {
     // Declared deprecated in ibase.h (it is not told the buffer's size), so its type is spelled
     // out.
     ISC_LONG(ISC_EXPORT* interprete)(ISC_SCHAR*, ISC_STATUS**);
+    // Only to give up what an attachment is doing, from another thread; null with a client
+    // library older than the call (Firebird 2.5), which is no reason to refuse it.
+    decltype(&fb_cancel_operation) cancel_operation;
 };
 
-// The entry points of `library`; nullopt when any is missing.
+// The entry points of `library`; nullopt when any but the optional one is missing.
 std::optional<ClientApi> BindClientApi(const platform::SharedLibrary& library);
 
 }  // namespace db::detail

@@ -36,6 +36,14 @@ TEST(DbParameterBlock, HoldsTheCharacterSetPasswordAndUserInThisOrder) {
     }
 }
 
+// The item that tells the client library the file name is UTF-8 comes last, with no value.
+TEST(DbParameterBlock, EndsWithTheUtf8FileNameItemWhenAsked) {
+    EXPECT_EQ(db::ParameterBlock("SYSDBA", "secret", db::FileNameText::Utf8),
+              kVersion + kCharacterSet + "\x1d\x06secret\x1c\x06SYSDBA\x4d\x00"s);
+    EXPECT_EQ(db::ParameterBlock("SYSDBA", "", db::FileNameText::System),
+              kVersion + kCharacterSet + "\x1c\x06SYSDBA"s);
+}
+
 TEST(DbParameterBlock, RefusesAValueOverItsLengthByte) {
     try {
         db::ParameterBlock("SYSDBA", std::string(256, 'x'));
