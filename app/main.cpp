@@ -3,7 +3,9 @@
 // (when the X server goes away, Qt ends the process with 1; see the README).
 
 #include <exception>
+#include <functional>
 #include <iostream>
+#include <utility>
 
 #include "app/identity.h"
 #include "app/main_window.h"
@@ -14,9 +16,14 @@
 
 #ifndef _WIN32
 #include "platform/end_signals.h"
+#include "platform/process_start.h"
 #endif
 
 int main() {
+#ifndef _WIN32
+    platform::OpenStandardDescriptors();
+    platform::IgnoreFileSizeLimitSignal();
+#endif
     const ui::ApplicationIdentity identity = app::ProgramIdentity();
     try {
 #ifndef _WIN32
@@ -24,7 +31,10 @@ int main() {
         // client library start later inherit the block, so none of them takes these signals.
         platform::EndSignals end_signals;
         const app::OutsideEndRequests outside_end_requests{
-            end_signals.Descriptor(), [&end_signals] { return end_signals.Take(); }};
+            end_signals.Descriptor(), [&end_signals] { return end_signals.Take(); },
+            [&end_signals](std::function<void()> action) {
+                end_signals.SetOverdueAction(std::move(action));
+            }};
         const app::OutsideEndRequests* outside = &outside_end_requests;
 #else
         const app::OutsideEndRequests* outside = nullptr;

@@ -4,6 +4,7 @@
 // the bottom edge. Creating it runs the start-up sequence; showing it arms the start timer, whose
 // first tick runs the key table fill pass once.
 
+#include <functional>
 #include <string>
 
 #include "app/fill_pass.h"
@@ -35,6 +36,8 @@ class MainWindow final : public ui::Form, private FillProgress {
     // At the end of the run, before the window goes: rolls back what is still active and
     // detaches from the database.
     void CloseConnection() noexcept { connection_.Close(); }
+    // For another thread: has the client library give up the attachment (db::Connection).
+    std::function<void()> AbandonDatabaseCall() const { return connection_.AbandonCall(); }
 
     // Ends a running pass after the row in hand, for an end request from outside the window
     // system. A close of the window, by contrast, lets the pass run on to its end.

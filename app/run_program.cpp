@@ -35,6 +35,11 @@ int RunProgram(ui::DesktopApplication& application, const Installation& installa
     {
         MainWindow window(application, installation);
         *window_reached = &window;
+        // A request that the message loop cannot take, its thread stuck waiting for the
+        // database, gives up the attachment instead.
+        if (outside_end_requests != nullptr && outside_end_requests->set_overdue_action) {
+            outside_end_requests->set_overdue_action(window.AbandonDatabaseCall());
+        }
         application.Run(window);
         *window_reached = nullptr;
         window.CloseConnection();

@@ -8,11 +8,13 @@
 namespace app {
 
 // Requests to end that come from outside the window system (on POSIX systems the end signals,
-// platform/end_signals.h): a descriptor that can be read once one has come, and the call that
-// takes them, true when there was one.
+// platform/end_signals.h): a descriptor that can be read once one has come, the call that takes
+// them, true when there was one, and the call that names what is to be done, from another
+// thread, when one has not been taken in time (the program stuck in a database call).
 struct OutsideEndRequests {
     int descriptor = -1;
     std::function<bool()> take;
+    std::function<void(std::function<void()>)> set_overdue_action;
 };
 
 // The whole run: sets the application title, creates the main window (which runs the start-up

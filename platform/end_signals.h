@@ -6,13 +6,28 @@
 // They are blocked in the calling thread and so in every thread it starts afterwards, and read
 // through a descriptor instead, which the window toolkit's message loop can watch. So no thread
 // of a library (the Firebird client starts its own and installs handlers that shut the engine
-// down on SIGINT and SIGTERM) ever takes them, and the program ends as it chooses. They stay
-// blocked until the process ends, so one that comes late is dropped with the process.
+// down on SIGINT and SIGTERM) ever takes them, and the program ends as it chooses.
+//
+// The program always ends on them, also while its one thread waits inside a library call that
+// may never return (a server that went silent: the Firebird client waits for it without a
+// time-out). A small watcher thread takes the signals and passes them on to the descriptor; when
+// the descriptor has not been taken a second after the first signal, it runs the overdue action
+// (which asks the library to give up its call); and when the process has not ended by itself
+// five seconds after that signal, it ends the process with exit status 0. Only a thread of its
+// own can do that: the blocked thread runs no code of the program's, and a signal handler may
+// not call the library. On the usual path the descriptor is taken at once and the program ends
+// long before either step.
 //
 //   int main() {
 //       platform::EndSignals end_signals;   // first, before any other thread exists
 //       ...watch end_signals.Descriptor(); when it can be read: if (end_signals.Take()) end...
 //   }
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 namespace platform {
 
@@ -20,17 +35,33 @@ class EndSignals {
   public:
     // Raises std::system_error when the system refuses.
     EndSignals();
+    // Stops the watcher; a signal that comes later is dropped with the process.
     ~EndSignals();
     EndSignals(const EndSignals&) = delete;
     EndSignals& operator=(const EndSignals&) = delete;
 
     // Can be read when one of the signals has come.
-    int Descriptor() const { return descriptor_; }
+    int Descriptor() const { return notice_; }
     // Takes the signals that have come; true when there was one. Never waits.
     bool Take();
+    // What the watcher runs, on its own thread, when a signal has not been taken a second after
+    // it came; an empty function for nothing. It must be safe to call from any thread at any
+    // time after it is set, also once whatever it names has gone.
+    void SetOverdueAction(std::function<void()> action);
+
+    static constexpr std::chrono::milliseconds kOverdueAfter{1000};
+    static constexpr std::chrono::milliseconds kEndAfter{5000};
 
   private:
-    int descriptor_;
+    void Watch();
+
+    int signals_ = -1;  // the blocked signals, read by the watcher
+    int notice_ = -1;   // readable while a signal waits to be taken
+    int stop_ = -1;     // readable once the watcher is to stop
+    std::atomic<bool> taken_{false};
+    std::mutex action_mutex_;
+    std::function<void()> overdue_action_;
+    std::thread watcher_;
 };
 
 }  // namespace platform

@@ -1,10 +1,13 @@
 #include "platform/end_signals.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <system_error>
 
 namespace platform {
@@ -20,6 +23,34 @@ sigset_t EndSignalSet() {
     return set;
 }
 
+int MakeEvent() {
+    const int descriptor = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (descriptor < 0) {
+        throw std::system_error(errno, std::generic_category(), "eventfd");
+    }
+    return descriptor;
+}
+
+void Post(int event) {
+    const std::uint64_t one = 1;
+    while (write(event, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+}
+
+// Waits until `descriptor` can be read or `timeout` has passed (-1: no time-out); true when it
+// can be read.
+bool WaitReadable(int descriptor, int timeout_milliseconds) {
+    pollfd watched{descriptor, POLLIN, 0};
+    int ready = 0;
+    while ((ready = poll(&watched, 1, timeout_milliseconds)) < 0 && errno == EINTR) {
+    }
+    return ready > 0;
+}
+
+int Milliseconds(std::chrono::milliseconds duration) {
+    return static_cast<int>(duration.count());
+}
+
 }  // namespace
 
 EndSignals::EndSignals() {
@@ -27,23 +58,81 @@ EndSignals::EndSignals() {
     if (const int error = pthread_sigmask(SIG_BLOCK, &set, nullptr); error != 0) {
         throw std::system_error(error, std::generic_category(), "pthread_sigmask");
     }
-    descriptor_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
-    if (descriptor_ < 0) {
+    signals_ = signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (signals_ < 0) {
         throw std::system_error(errno, std::generic_category(), "signalfd");
+    }
+    try {
+        notice_ = MakeEvent();
+        stop_ = MakeEvent();
+        watcher_ = std::thread([this] { Watch(); });
+    } catch (...) {
+        for (const int descriptor : {signals_, notice_, stop_}) {
+            if (descriptor >= 0) {
+                close(descriptor);
+            }
+        }
+        throw;
     }
 }
 
 EndSignals::~EndSignals() {
-    close(descriptor_);
+    Post(stop_);
+    watcher_.join();
+    close(signals_);
+    close(notice_);
+    close(stop_);
 }
 
 bool EndSignals::Take() {
-    bool taken = false;
-    signalfd_siginfo info{};
-    while (read(descriptor_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
-        taken = true;
+    std::uint64_t count = 0;
+    const bool taken = read(notice_, &count, sizeof count) == static_cast<ssize_t>(sizeof count);
+    if (taken) {
+        taken_ = true;
     }
     return taken;
+}
+
+void EndSignals::SetOverdueAction(std::function<void()> action) {
+    const std::lock_guard lock(action_mutex_);
+    overdue_action_ = std::move(action);
+}
+
+void EndSignals::Watch() {
+    // The first signal, passed on to the descriptor.
+    pollfd watched[] = {{signals_, POLLIN, 0}, {stop_, POLLIN, 0}};
+    while (poll(watched, 2, -1) < 0 && errno == EINTR) {
+    }
+    if ((watched[1].revents & POLLIN) != 0) {
+        return;
+    }
+    signalfd_siginfo info{};
+    while (read(signals_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+    }
+    Post(notice_);
+
+    // A program that is in its message loop takes it at once, and ends well within the times
+    // below; one that does not is stuck in a call of a library.
+    if (WaitReadable(stop_, Milliseconds(kOverdueAfter))) {
+        return;
+    }
+    if (!taken_) {
+        std::function<void()> action;
+        {
+            const std::lock_guard lock(action_mutex_);
+            action = overdue_action_;
+        }
+        if (action) {
+            action();
+        }
+    }
+    if (WaitReadable(stop_, Milliseconds(kEndAfter - kOverdueAfter))) {
+        return;
+    }
+    // The rows done are committed; the database rolls back the one in hand, as when the process
+    // is killed. Nothing of the program's is left to save: its exit handlers would wait for the
+    // same stuck call.
+    _exit(0);
 }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // the embedded engine and on the private server; and on a private X server, how it ends when
 // that goes away, and without any X display.
 
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -10,6 +11,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include "support/firebird_fixtures.h"
+#include "support/loopback_relay.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -90,19 +93,28 @@ constexpr std::uint64_t Bit(int signal) {
 }
 constexpr std::uint64_t kEndSignals = Bit(SIGTERM) | Bit(SIGINT) | Bit(SIGHUP);
 
+// Where the program's standard output and error go.
+enum class Output { Files, Closed };
+
 // The program started as an operator starts it: from its folder, without arguments, its output
-// kept in files beside it.
+// kept in files beside it, or closed as some launchers leave it (`prog 1>&- 2>&-`).
 class ProgramProcess {
   public:
-    ProgramProcess(const fs::path& folder, const std::vector<std::string>& environment)
+    ProgramProcess(const fs::path& folder, const std::vector<std::string>& environment,
+                   Output output = Output::Files)
         : folder_(folder) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-        posix_spawn_file_actions_addopen(&actions, 1, (folder / "stdout.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, (folder / "stderr.txt").c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (output == Output::Files) {
+            posix_spawn_file_actions_addopen(&actions, 1, (folder / "stdout.txt").c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            posix_spawn_file_actions_addopen(&actions, 2, (folder / "stderr.txt").c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        } else {
+            posix_spawn_file_actions_addclose(&actions, 1);
+            posix_spawn_file_actions_addclose(&actions, 2);
+        }
         const std::string program = (folder / "vortalon-sql").string();
         std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
         std::vector<char*> envp;
@@ -169,10 +181,32 @@ class ProgramProcess {
 
     void Send(int signal) const { kill(pid_, signal); }
 
-    // The wait status once the process has ended by itself; nothing when it has not, within the
-    // tests' patience.
-    std::optional<int> WaitForEnd() {
+    // Sets the process's file-size limit (ulimit -f), in bytes.
+    void LimitFileSize(rlim_t bytes) const {
+        const rlimit limit{bytes, bytes};
+        EXPECT_EQ(prlimit(pid_, RLIMIT_FSIZE, &limit, nullptr), 0) << std::strerror(errno);
+    }
+
+    // Waits until the program has waited for input in a message loop for two seconds on end,
+    // longer than the start timer's one: the pass is over and a box waits for the operator.
+    // During the pass it waits only between rows.
+    bool WaitUntilIdle() {
+        constexpr int kSamples = 200;  // 10 ms apart
+        int idle_samples = 0;
         for (const auto deadline = std::chrono::steady_clock::now() + kPatience;
+             std::chrono::steady_clock::now() < deadline && Running() && idle_samples < kSamples;
+             std::this_thread::sleep_for(10ms)) {
+            std::ifstream syscall_file(ProcFolder() / "syscall");
+            long number = -1;
+            idle_samples = syscall_file >> number && IsPoll(number) ? idle_samples + 1 : 0;
+        }
+        return idle_samples >= kSamples;
+    }
+
+    // The wait status once the process has ended by itself; nothing when it has not, within the
+    // tests' patience (or the shorter time given).
+    std::optional<int> WaitForEnd(std::chrono::seconds patience = kPatience) {
+        for (const auto deadline = std::chrono::steady_clock::now() + patience;
              std::chrono::steady_clock::now() < deadline && Running();
              std::this_thread::sleep_for(5ms)) {
         }
@@ -307,7 +341,9 @@ constexpr SignalCase kSignals[] = {
 // settings.ini, and DB/CBASE.FDB with fb_key (its index on inhex, as operators add it).
 class Installation {
   public:
-    Installation() {
+    // `subfolder`: the program's folder below the temporary one, when not that one itself.
+    explicit Installation(const std::string& subfolder = "") : folder_(dir_ / subfolder) {
+        fs::create_directories(folder_);
         fs::copy_file(VORTALON_PROGRAM, folder() / "vortalon-sql");
         fs::create_symlink(test_support::kSystemClientLibrary, folder() / "libfbclient.so.2");
         fs::create_directory(folder() / "DB");
@@ -315,27 +351,35 @@ class Installation {
         fs::permissions(runtime_, fs::perms::owner_all);
     }
 
-    const fs::path& folder() const { return dir_.path(); }
-    fs::path Database() const { return dir_ / "DB" / "CBASE.FDB"; }
+    const fs::path& folder() const { return folder_; }
+    // The temporary folder that holds it all.
+    const fs::path& root() const { return dir_.path(); }
+    fs::path Database() const { return folder_ / "DB" / "CBASE.FDB"; }
 
-    void CreateDatabaseWithRows() const {
-        test_support::CreateKeyDatabase(Database());
-        test_support::Connection check(Database().string());
+    void CreateDatabaseWithRows() const { CreateDatabaseWithRowsAt(Database()); }
+    static void CreateDatabaseWithRowsAt(const fs::path& database) {
+        test_support::CreateKeyDatabase(database);
+        test_support::Connection check(database.string());
         check.Execute("CREATE INDEX fb_key_inhex ON fb_key (inhex)");
         check.Execute(kFillTable);
     }
 
     // On Qt's offscreen platform: the program shows its window and boxes to no one.
-    std::unique_ptr<ProgramProcess> Start() const {
-        return std::make_unique<ProgramProcess>(
-            folder(), EnvironmentWith({{"QT_QPA_PLATFORM", "offscreen"},
-                                       {"XDG_RUNTIME_DIR", runtime_.string()},
-                                       {"DISPLAY", ""},
-                                       {"WAYLAND_DISPLAY", ""}}));
+    // `locale`: LANG, with LC_ALL and LC_CTYPE unset; empty for the test's own.
+    std::unique_ptr<ProgramProcess> Start(const std::string& locale = "") const {
+        std::map<std::string, std::string> changes = {{"QT_QPA_PLATFORM", "offscreen"},
+                                                      {"XDG_RUNTIME_DIR", runtime_.string()},
+                                                      {"DISPLAY", ""},
+                                                      {"WAYLAND_DISPLAY", ""}};
+        if (!locale.empty()) {
+            changes.insert({{"LANG", locale}, {"LC_ALL", ""}, {"LC_CTYPE", ""}});
+        }
+        return std::make_unique<ProgramProcess>(folder(), EnvironmentWith(changes));
     }
 
   private:
     test_support::TempDir dir_;
+    fs::path folder_;
     fs::path runtime_ = dir_ / "runtime";
 };
 
@@ -434,6 +478,197 @@ INSTANTIATE_TEST_SUITE_P(Boxes, EndSignalBox,
                                            BoxCase{"NoClientLibrary", true, false}),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
+// --- Names outside ASCII under any locale -------------------------------------------------
+
+struct LocaleCase {
+    const char* name;
+    const char* locale;     // LANG
+    bool named_in_db_path;  // the database folder named in DB_path, or the default one
+};
+
+void PrintTo(const LocaleCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class NonAsciiNames : public ::testing::TestWithParam<LocaleCase> {};
+
+constexpr int kFewRows = 100;
+
+// The program's texts are UTF-8 whatever the locale says: a database folder named in Cyrillic,
+// in DB_path or as the default folder of a program folder named in Cyrillic, is opened under the
+// C locale and under one that is not installed as under a UTF-8 one.
+TEST_P(NonAsciiNames, AreOpenedWhateverTheLocale) {
+    const LocaleCase& c = GetParam();
+    Installation installation(c.named_in_db_path ? "" : "Программа");
+    const fs::path folder =
+        c.named_in_db_path ? installation.folder() / "База данных" : installation.folder() / "DB";
+    // The test's own client calls read names in its locale, C: it works on the database under
+    // an ASCII name.
+    const fs::path ascii_folder = installation.root() / "ascii";
+    fs::create_directories(ascii_folder);
+    Installation::CreateDatabaseWithRowsAt(ascii_folder / "CBASE.FDB");
+    test_support::Connection(ascii_folder.string() + "/CBASE.FDB")
+        .Execute("DELETE FROM fb_key WHERE uid > " + std::to_string(kFewRows));
+    fs::remove(folder);  // the installation's empty DB folder, in its place
+    fs::rename(ascii_folder, folder);
+    WriteBytes(installation.folder() / "settings.ini",
+               "[main]\r\nDB_path=" + (c.named_in_db_path ? folder.string() : "") + "\r\n");
+
+    const std::unique_ptr<ProgramProcess> program = installation.Start(c.locale);
+    ASSERT_TRUE(program->WaitUntilIdle()) << program->ErrorOutput();
+    program->Send(SIGTERM);
+    const std::optional<int> status = program->WaitForEnd();
+    ASSERT_TRUE(status) << "the program did not end by itself";
+
+    EXPECT_EQ(ReadBytes(installation.folder() / "settings.ini"),
+              "[main]\r\nDB_path=" + folder.string() + "\r\n");
+    fs::rename(folder, ascii_folder);
+    test_support::Connection check((ascii_folder / "CBASE.FDB").string());
+    const PassResult result = ResultOf(check);
+    EXPECT_EQ(result.done, kFewRows) << program->ErrorOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, NonAsciiNames,
+    ::testing::Values(LocaleCase{"DbPathUnderC", "C", true},
+                      LocaleCase{"DbPathUnderAMissingLocale", "xx_YY.UTF-8", true},
+                      LocaleCase{"ProgramFolderUnderPosix", "POSIX", false},
+                      LocaleCase{"ProgramFolderUnderAMissingLocale", "xx_YY.UTF-8", false}),
+    [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// --- Ending while the client library waits ---------------------------------------------------
+
+// How long an end signal may take to end a program stuck in the client library: the five
+// seconds it gives the library, with room to spare on a loaded machine.
+constexpr auto kEndsWithin = 30s;
+
+std::string ServerSettings(const std::string& host, int port, const fs::path& folder,
+                           const std::string& password) {
+    return "[main]\r\nDB_path=" + host + "/" + std::to_string(port) + ":" + folder.string() +
+           "\r\nDB_pass=" + password + "\r\n";
+}
+
+class StuckOnServer : public test_support::ServerTest {};
+
+// The network goes silent mid-pass: the client library waits for the server's answer without a
+// time-out, and the message loop that reads the signal never runs. The signal ends the program
+// all the same, with exit status 0; the rows done stay committed and the one in hand is the
+// server's to roll back.
+TEST_F(StuckOnServer, ANetworkThatGoesSilentMidPassDoesNotKeepTheProgramFromEnding) {
+    Installation installation;
+    installation.CreateDatabaseWithRows();
+    test_support::LoopbackRelay relay(server().host, server().port);
+    WriteBytes(
+        installation.folder() / "settings.ini",
+        ServerSettings("127.0.0.1", relay.port(), installation.folder() / "DB", server().password));
+    FileWrites writes(installation.Database());
+    const std::unique_ptr<ProgramProcess> program = installation.Start();
+    ASSERT_TRUE(writes.WaitFor(60, *program)) << program->ErrorOutput();
+
+    relay.Freeze();
+    program->Send(SIGTERM);
+    const std::optional<int> status = program->WaitForEnd(kEndsWithin);
+    relay.Cut();  // the server sees the program's attachment go, and rolls back what it held
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Described(status) << "\n"
+                                                                 << program->ErrorOutput();
+    test_support::Connection check(server().DatabaseName(installation.Database()),
+                                   server().password);
+    const PassResult result = ResultOf(check);
+    EXPECT_EQ(result.half_written, std::vector<std::string>{});
+    EXPECT_GT(result.done, 0);
+    EXPECT_GT(result.left, 0);
+    EXPECT_EQ(result.done + result.left, kRows);
+}
+
+// A listening socket that takes connections and never says a word.
+class SilentServer {
+  public:
+    SilentServer() : listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), length), 0);
+        EXPECT_EQ(listen(listener_, 4), 0);
+        EXPECT_EQ(getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() {
+        for (const int fd : {client_, listener_}) {
+            if (fd >= 0) {
+                close(fd);
+            }
+        }
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+
+    int port() const { return port_; }
+
+    // Waits for a client and takes its connection; false when none came.
+    bool AcceptOne(ProgramProcess& program) {
+        for (const auto deadline = std::chrono::steady_clock::now() + kPatience;
+             client_ < 0 && program.Running() && std::chrono::steady_clock::now() < deadline;) {
+            pollfd ready{listener_, POLLIN, 0};
+            if (poll(&ready, 1, 100) > 0) {
+                client_ = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            }
+        }
+        return client_ >= 0;
+    }
+
+  private:
+    int listener_;
+    int client_ = -1;
+    int port_ = 0;
+};
+
+// The client library waits three minutes for a server that accepts and never answers, before
+// the start-up sequence even has its error: the signal ends the program before that, and leaves
+// DB_path as it was (the connection has not failed; it was given up).
+TEST(StuckAtStart, AServerThatNeverAnswersDoesNotKeepTheProgramFromEnding) {
+    Installation installation;
+    SilentServer silent;
+    const std::string settings =
+        ServerSettings("127.0.0.1", silent.port(), installation.folder() / "DB", "pw");
+    WriteBytes(installation.folder() / "settings.ini", settings);
+    const std::unique_ptr<ProgramProcess> program = installation.Start();
+    ASSERT_TRUE(silent.AcceptOne(*program)) << program->ErrorOutput();
+
+    program->Send(SIGINT);
+    const std::optional<int> status = program->WaitForEnd(kEndsWithin);
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Described(status);
+    EXPECT_EQ(ReadBytes(installation.folder() / "settings.ini"), settings);
+}
+
+// --- A file-size limit ---------------------------------------------------------------------
+
+// With `ulimit -f` no larger than the database, the pass's first write past the file's end would
+// kill the program by SIGXFSZ without a word. The write fails instead: the pass stops with the
+// error in its box, whole rows only committed, and the run ends as usual.
+TEST(FileSizeLimit, AWritePastItStopsThePassWithItsErrorAndTheRunEndsAsUsual) {
+    Installation installation;
+    installation.CreateDatabaseWithRows();
+    WriteBytes(installation.folder() / "settings.ini", "[main]\r\nDB_path=\r\n");
+    FileWrites writes(installation.Database());
+    const std::unique_ptr<ProgramProcess> program = installation.Start();
+    program->LimitFileSize(fs::file_size(installation.Database()));
+    ASSERT_TRUE(writes.WaitFor(1, *program)) << Described(program->WaitForEnd(0s));
+    ASSERT_TRUE(program->WaitUntilIdle()) << Described(program->WaitForEnd(0s));
+
+    program->Send(SIGTERM);
+    const std::optional<int> status = program->WaitForEnd();
+    ASSERT_TRUE(status) << "the program did not end by itself";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Described(status);
+    test_support::Connection check(installation.Database().string());
+    const PassResult result = ResultOf(check);
+    EXPECT_EQ(result.half_written, std::vector<std::string>{});
+    EXPECT_GT(result.left, 0) << "the pass never reached the limit";
+    EXPECT_EQ(result.done + result.left, kRows);
+}
+
 // --- The X server going away --------------------------------------------------------------
 
 // A private X server (Xvfb) on a display of its own choosing, apart from any of the machine's.
@@ -487,6 +722,20 @@ class PrivateXServer {
     std::string display_;
 };
 
+// The environment changes that run the program on `display` with Qt's X11 platform. In the
+// sanitizer build: libxkbcommon-x11, which Qt's X11 platform uses, copies names with strndup from
+// buffers that end right after them, and the sanitizer's strndup reads one byte past such a
+// buffer; `sanitizer_options` adds to that.
+std::map<std::string, std::string> OnXDisplay(const std::string& display,
+                                              const std::string& sanitizer_options) {
+    const char* inherited = std::getenv("ASAN_OPTIONS");
+    return {{"DISPLAY", display},
+            {"QT_QPA_PLATFORM", ""},
+            {"WAYLAND_DISPLAY", ""},
+            {"ASAN_OPTIONS",
+             std::string(inherited ? inherited : "") + ":intercept_strndup=0" + sanitizer_options}};
+}
+
 // When the X server goes away during the pass, Qt ends the process itself (exit status 1, as
 // the README tells): the rows committed so far stay committed, none is half-written, the rest
 // keep their null id for the next start.
@@ -497,18 +746,10 @@ TEST(XServerGone, DuringThePassLeavesTheRowsDoneCommitted) {
     PrivateXServer x_server;
     ASSERT_FALSE(x_server.Display().empty()) << "Xvfb did not start";
     FileWrites writes(installation.Database());
-    // In the sanitizer build: libxkbcommon-x11, which Qt's X11 platform uses, copies names with
-    // strndup from buffers that end right after them, and the sanitizer's strndup reads one
-    // byte past such a buffer. And as Qt ends the process without the toolkit's teardown, what
-    // the toolkit's libraries hold is still held at the end: no leak of the program's.
-    const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
-    ProgramProcess program(
-        installation.folder(),
-        EnvironmentWith({{"DISPLAY", x_server.Display()},
-                         {"QT_QPA_PLATFORM", ""},
-                         {"WAYLAND_DISPLAY", ""},
-                         {"ASAN_OPTIONS", std::string(sanitizer_options ? sanitizer_options : "") +
-                                              ":intercept_strndup=0:detect_leaks=0"}}));
+    // As Qt ends the process without the toolkit's teardown, what the toolkit's libraries hold
+    // is still held at the end: no leak of the program's.
+    ProgramProcess program(installation.folder(),
+                           EnvironmentWith(OnXDisplay(x_server.Display(), ":detect_leaks=0")));
     ASSERT_TRUE(writes.WaitFor(60, program)) << program.ErrorOutput();
 
     x_server.Kill();
@@ -520,6 +761,41 @@ TEST(XServerGone, DuringThePassLeavesTheRowsDoneCommitted) {
     EXPECT_EQ(result.half_written, std::vector<std::string>{});
     EXPECT_GT(result.done, 0);
     EXPECT_EQ(result.done + result.left, kRows);
+}
+
+// Started with standard output and error closed, the program still shows its window on a real X
+// display and does its work: the X connection does not take the place of standard error, where a
+// toolkit warning would break its stream. Here on the server, so that the test sees the rows fill.
+class ClosedOutput : public test_support::ServerTest {};
+
+TEST_F(ClosedOutput, TheProgramStillDoesItsWorkOnAnXDisplay) {
+    Installation installation;
+    installation.CreateDatabaseWithRows();
+    WriteBytes(installation.folder() / "settings.ini",
+               ServerSettings(server().host, server().port, installation.folder() / "DB",
+                              server().password));
+    PrivateXServer x_server;
+    ASSERT_FALSE(x_server.Display().empty()) << "Xvfb did not start";
+    // Without XDG_RUNTIME_DIR the toolkit writes a warning to standard error as it starts.
+    std::map<std::string, std::string> environment = OnXDisplay(x_server.Display(), "");
+    environment["XDG_RUNTIME_DIR"] = "";
+    ProgramProcess program(installation.folder(), EnvironmentWith(environment), Output::Closed);
+    test_support::Connection check(server().DatabaseName(installation.Database()),
+                                   server().password);
+    const auto rows_done = [&check] {
+        return std::stoi(
+            check.Scalar("SELECT count(*) FROM fb_key WHERE id IS NOT NULL").value_or("0"));
+    };
+    for (const auto deadline = std::chrono::steady_clock::now() + kPatience;
+         rows_done() < 20 && program.Running() && std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(100ms)) {
+    }
+    EXPECT_GE(rows_done(), 20) << "the pass did not run";
+
+    program.Send(SIGTERM);
+    const std::optional<int> status = program.WaitForEnd();
+    ASSERT_TRUE(status) << "the program did not end by itself";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Described(status);
 }
 
 // --- Without a display ---------------------------------------------------------------------

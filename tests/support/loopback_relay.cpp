@@ -15,6 +15,10 @@
 namespace test_support {
 namespace {
 
+// The commands the relay thread takes through its wake pipe.
+constexpr char kCut = 0;
+constexpr char kFreeze = 1;
+
 [[noreturn]] void Fail(const char* what) {
     throw std::system_error(errno, std::generic_category(), what);
 }
@@ -69,7 +73,7 @@ LoopbackRelay::LoopbackRelay(std::string target_host, int target_port)
     if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
         ::listen(listener_, 4) != 0 ||
         ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        ::pipe(wake_) != 0) {
+        ::pipe(wake_) != 0 || ::pipe(done_) != 0) {
         const int error = errno;
         ::close(listener_);
         throw std::system_error(error, std::generic_category(), "relay listener");
@@ -82,17 +86,33 @@ LoopbackRelay::~LoopbackRelay() {
     Cut();
     ::close(wake_[0]);
     ::close(wake_[1]);
+    ::close(done_[0]);
+    ::close(done_[1]);
+}
+
+void LoopbackRelay::Tell(char command) {
+    if (::write(wake_[1], &command, 1) != 1) {
+        Fail("relay wake");
+    }
 }
 
 void LoopbackRelay::Cut() {
     if (!thread_.joinable()) {
         return;
     }
-    const char stop = 0;
-    if (::write(wake_[1], &stop, 1) != 1) {
-        Fail("relay wake");
-    }
+    Tell(kCut);
     thread_.join();
+}
+
+void LoopbackRelay::Freeze() {
+    if (!thread_.joinable()) {
+        return;
+    }
+    Tell(kFreeze);
+    char taken = 0;
+    if (::read(done_[0], &taken, 1) != 1) {
+        Fail("relay freeze");
+    }
 }
 
 void LoopbackRelay::Run() {
@@ -106,16 +126,27 @@ void LoopbackRelay::Run() {
         sockets.erase(sockets.begin() + static_cast<std::ptrdiff_t>(first),
                       sockets.begin() + static_cast<std::ptrdiff_t>(first + 2));
     };
+    bool frozen = false;
     for (;;) {
-        std::vector<pollfd> watched = {{wake_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+        // Frozen, it waits for the next command alone.
+        std::vector<pollfd> watched = {{wake_[0], POLLIN, 0}, {frozen ? -1 : listener_, POLLIN, 0}};
         for (const int fd : sockets) {
-            watched.push_back({fd, POLLIN, 0});
+            watched.push_back({frozen ? -1 : fd, POLLIN, 0});
         }
         if (::poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR) {
             break;
         }
         if (watched[0].revents != 0) {
-            break;
+            char command = kCut;
+            if (::read(wake_[0], &command, 1) != 1 || command == kCut) {
+                break;
+            }
+            frozen = true;
+            const char taken = 1;
+            if (::write(done_[1], &taken, 1) != 1) {
+                break;
+            }
+            continue;
         }
         std::vector<bool> ended(sockets.size() / 2, false);
         for (std::size_t i = 0; i < sockets.size(); ++i) {

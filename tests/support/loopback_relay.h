@@ -7,7 +7,8 @@
 namespace test_support {
 
 // A TCP relay on 127.0.0.1 between a client and a server, for tests that lose the connection:
-// every connection made to port() is passed on to the target until Cut() closes them all.
+// every connection made to port() is passed on to the target until Cut() closes them all, or
+// Freeze() makes the network go silent.
 class LoopbackRelay {
   public:
     LoopbackRelay(std::string target_host, int target_port);
@@ -18,15 +19,22 @@ class LoopbackRelay {
     int port() const { return port_; }
     // Closes every relayed connection and accepts no more; returns when that is done.
     void Cut();
+    // Stops passing anything on while keeping every connection open, as a network that goes
+    // silent: both sides wait for data that never comes. Returns when that is done; Cut still
+    // closes them.
+    void Freeze();
 
   private:
     void Run();
+    // Hands the relay thread one command and waits until it has taken it.
+    void Tell(char command);
 
     std::string target_host_;
     int target_port_;
     int listener_ = -1;
     int port_ = 0;
     int wake_[2] = {-1, -1};
+    int done_[2] = {-1, -1};
     std::thread thread_;
 };
 
