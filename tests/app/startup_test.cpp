@@ -11,7 +11,6 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include <chrono>
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +22,6 @@
 #include <set>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "db/connection.h"
@@ -555,25 +553,14 @@ TEST_F(StartupTest, ADatabaseFileWhoseLinksLoopFailsTheConnection) {
 // --- DB_path after a failed connection -----------------------------------------------------
 
 // Another process that holds a database open through its own embedded engine: isql, until its
-// input ends.
+// input ends. The database is made by an isql run of its own, so that this process's engine has
+// never had it open.
 class OtherProcessHolding {
   public:
-    // This process's engine may keep a database it has just made open for a moment, and isql
-    // then fails to open it: it is started again until it holds the database.
     explicit OtherProcessHolding(const fs::path& database) {
-        for (int attempt = 0; attempt < 100 && !Start(database); ++attempt) {
-            Stop();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        EXPECT_GE(input_, 0) << "isql could not open " << database;
-    }
-    ~OtherProcessHolding() { Stop(); }
-    OtherProcessHolding(const OtherProcessHolding&) = delete;
-    OtherProcessHolding& operator=(const OtherProcessHolding&) = delete;
-
-  private:
-    // True once isql answers a query on the database.
-    bool Start(const fs::path& database) {
+        const std::string create =
+            "echo \"CREATE DATABASE '" + database.string() + "' USER 'SYSDBA';\" | isql-fb -q";
+        EXPECT_EQ(std::system(create.c_str()), 0);
         int input[2];
         int output[2];
         EXPECT_EQ(pipe2(input, O_CLOEXEC), 0);
@@ -584,41 +571,37 @@ class OtherProcessHolding {
         posix_spawn_file_actions_adddup2(&actions, output[1], 1);
         posix_spawn_file_actions_adddup2(&actions, output[1], 2);
         std::string arguments[] = {"isql-fb", "-q", "-user", "SYSDBA", database.string()};
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        EXPECT_EQ(posix_spawnp(&pid_, "isql-fb", &actions, nullptr, argv.data(), environ), 0);
+        char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(),
+                        arguments[3].data(), arguments[4].data(), nullptr};
+        EXPECT_EQ(posix_spawnp(&pid_, "isql-fb", &actions, nullptr, argv, environ), 0);
         posix_spawn_file_actions_destroy(&actions);
         close(input[0]);
         close(output[1]);
         input_ = input[1];
-        // The answer is not in the query, which an error message may quote.
-        const std::string query = "SELECT 'held' || 'fast' FROM rdb$database;\n";
-        EXPECT_EQ(write(input_, query.data(), query.size()), static_cast<ssize_t>(query.size()));
+        // The answer is not in the input, which an error message may quote.
+        const std::string commands = "SELECT 'held' || 'fast' FROM rdb$database;\n";
+        EXPECT_EQ(write(input_, commands.data(), commands.size()),
+                  static_cast<ssize_t>(commands.size()));
         std::string answer;
         char c = 0;
         while (answer.find("heldfast") == std::string::npos && read(output[0], &c, 1) == 1) {
             answer += c;
         }
-        close(output[0]);
-        return answer.find("heldfast") != std::string::npos;
+        EXPECT_NE(answer.find("heldfast"), std::string::npos) << answer;
+        output_ = output[0];  // kept open: isql, writing to a closed pipe, would end
     }
-
-    void Stop() {
-        if (input_ >= 0) {
-            close(input_);
-            input_ = -1;
-        }
-        if (pid_ > 0) {
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
+    ~OtherProcessHolding() {
+        close(input_);
+        close(output_);
+        waitpid(pid_, nullptr, 0);
     }
+    OtherProcessHolding(const OtherProcessHolding&) = delete;
+    OtherProcessHolding& operator=(const OtherProcessHolding&) = delete;
 
+  private:
     pid_t pid_ = -1;
     int input_ = -1;
+    int output_ = -1;
 };
 
 // Every descriptor the process may still open, taken while it lives.
@@ -698,7 +681,7 @@ class FailedConnection : public StartupTest, public ::testing::WithParamInterfac
                 CreateDatabaseIn(database_dir_);
                 return Embedded(database_dir_);
             case Cause::InUseByAnotherProcess:
-                CreateDatabaseIn(database_dir_);
+                fs::create_directories(database_dir_);
                 holder_.emplace(database);
                 return Embedded(database_dir_);
             case Cause::ShutDown:

@@ -206,7 +206,7 @@ rm "$work/fbclient.dll"
 run_answering "$error_caption"
 expect_database_path "$(database_directory)"
 
-# Each of these is a connection that fails: DB_path is emptied.
+# Each of these is a connection that fails before the database is tried: DB_path stays.
 for library in "not a library" "a library of the other width"; do
     echo "--- a client library that is $library"
     lay_out
@@ -217,9 +217,10 @@ for library in "not a library" "a library of the other width"; do
         cp "$other_width_library" "$work/fbclient.dll"
     fi
     run_answering "$error_caption"
-    expect_database_path ""
+    expect_database_path "$(database_directory)"
 done
 
+# A connection that fails at the database: DB_path is emptied.
 echo "--- a database that cannot be opened"
 lay_out
 set_database_path 'C:\nowhere'
