@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <string_view>
+#include <vector>
 
 #include "app/registry.h"
 #include "app/settings.h"
@@ -24,14 +25,21 @@ void EndWithErrorBox(ui::Application& application, std::string_view text) {
 }
 
 // The client library beside the program, else the one of the installed server; nothing when
-// neither file exists.
+// no candidate file exists. The places of newer servers count only for an instance directory the
+// registry names: without one they would lie at the root of the current drive.
 std::optional<std::string> FindClientLibrary(const std::string& program_directory,
                                              const std::string& instance_directory) {
-    for (std::string candidate :
-         {program_directory + std::string(texts::kClientLibrary),
-          instance_directory + std::string(texts::kInstanceClientLibrary)}) {
+    std::vector<std::string> candidates = {
+        program_directory + std::string(texts::kClientLibrary),
+        instance_directory + std::string(texts::kInstanceClientLibrary)};
+    if (!instance_directory.empty()) {
+        for (const std::string_view place : texts::kInstanceFolderClientLibraries) {
+            candidates.push_back(instance_directory + std::string(place));
+        }
+    }
+    for (std::string& candidate : candidates) {
         if (platform::FileExists(candidate)) {
-            return candidate;
+            return std::move(candidate);
         }
     }
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 // The texts the program's users and peers see, byte for byte as installations know them.
 
+#include <array>
 #include <string_view>
 
 namespace app::texts {
@@ -26,15 +27,19 @@ inline constexpr std::string_view kUnableToWrite = "Unable to write to ";
 inline constexpr std::string_view kInvalidDataType = "Invalid data type for '";
 
 // The Firebird client library: its file beside the program and under the server's instance
-// directory, and the error box's message when there is neither.
+// directory, the places in the instance directory itself where newer servers keep it (Firebird 3
+// and later on Windows), and the error box's message when there is none.
 #ifdef _WIN32
 inline constexpr std::string_view kClientLibrary = "fbclient.dll";
 inline constexpr std::string_view kInstanceClientLibrary = "\\bin\\fbclient.dll";
+inline constexpr std::array<std::string_view, 1> kInstanceFolderClientLibraries = {
+    "\\fbclient.dll"};
 inline constexpr std::string_view kNoClientLibrary =
     "Библиотека fbclient.dll не найдена. Приложение будет закрыто.";
 #else
 inline constexpr std::string_view kClientLibrary = "libfbclient.so.2";
 inline constexpr std::string_view kInstanceClientLibrary = "/lib/libfbclient.so.2";
+inline constexpr std::array<std::string_view, 0> kInstanceFolderClientLibraries = {};
 inline constexpr std::string_view kNoClientLibrary =
     "Библиотека libfbclient.so.2 не найдена. Приложение будет закрыто.";
 #endif

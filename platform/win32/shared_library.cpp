@@ -5,16 +5,18 @@
 #endif
 #include <windows.h>
 
+#include "platform/win32/dll_search.h"
+
 namespace platform {
+namespace win32 {
 namespace {
 
 bool IsSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
-// The loader's search flags below want a fully qualified path. A path from the root of the
-// current drive ("\bin\fbclient.dll") gets that drive, as the loader itself would give it; every
-// other name is left as it is.
+// A path from the root of the current drive ("\bin\fbclient.dll") gets that drive, as the loader
+// itself would give it; every other name is left as it is.
 std::string WithDrive(const std::string& name) {
     if (name.size() < 2 || !IsSeparator(name[0]) || IsSeparator(name[1])) {
         return name;
@@ -26,13 +28,39 @@ std::string WithDrive(const std::string& name) {
 
 }  // namespace
 
+DllSearch SystemDllSearch() {
+    const HMODULE kernel32 = ::GetModuleHandleW(L"kernel32.dll");
+    const bool has_search_flags =
+        kernel32 != nullptr && ::GetProcAddress(kernel32, "AddDllDirectory") != nullptr;
+    return has_search_flags ? DllSearch::SafeFolders : DllSearch::LibraryFolderFirst;
+}
+
+void* LoadLibraryWith(const std::string& name, DllSearch search) {
+    const std::string path = WithDrive(name);
+    if (search == DllSearch::SafeFolders) {
+        return ::LoadLibraryExA(
+            path.c_str(), nullptr,
+            LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    }
+    // While the library loads, its own folder stands where the current directory would. The
+    // empty text would do that on Windows, but Wine reads it as no folder at all and searches the
+    // current directory. Afterwards the empty text keeps the current directory out of the
+    // process's later searches.
+    const std::string::size_type folder_end = path.find_last_of("\\/");
+    if (folder_end != std::string::npos) {
+        ::SetDllDirectoryA(path.substr(0, folder_end + 1).c_str());
+    }
+    void* const module = ::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    const DWORD load_error = ::GetLastError();
+    ::SetDllDirectoryW(L"");
+    ::SetLastError(load_error);
+    return module;
+}
+
+}  // namespace win32
+
 void* SharedLibrary::OpenModule(const std::string& name) {
-    // The DLLs the library imports are looked for in the library's own folder first (where an
-    // installation keeps the client library's companions), then in the program's folder and the
-    // system folders; never in the current directory or on PATH, where a DLL of the same name
-    // could have been planted.
-    return ::LoadLibraryExA(WithDrive(name).c_str(), nullptr,
-                            LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    return win32::LoadLibraryWith(name, win32::SystemDllSearch());
 }
 
 SharedLibrary::Procedure SharedLibrary::Find(const char* symbol) const {

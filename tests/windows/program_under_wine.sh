@@ -3,8 +3,8 @@
 # stand-in fbclient.dll of the program's width: a full pass over a laid-out installation (ids and
 # cids checked against the key conversions), the start-up failures, each with its box and exit
 # status 0, a client library of the other width, and the client library found through the
-# registry's Firebird instance, registered in the program's own view of the registry and in the
-# other one.
+# registry's Firebird instance (in its bin folder or in the instance folder itself), registered in
+# the program's own view of the registry and in the other one.
 #
 #   program_under_wine.sh PROGRAM.exe STANDIN_FBCLIENT_DLL OTHER_WIDTH_DLL WINE_PREFIX WORK_FOLDER
 #
@@ -55,12 +55,11 @@ Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
 xvfb_pid=$!
 instance_key='HKLM\SOFTWARE\Firebird Project\Firebird Server\Instances'
 instance="$WINEPREFIX/drive_c/vortalon-test-firebird"
+drive_root_library="$WINEPREFIX/drive_c/fbclient.dll"
 cleanup() {
     # The instance the registry cases register must not reach later runs in the prefix.
-    for view in /reg:32 /reg:64; do
-        wine reg delete "$instance_key" /v DefaultInstance "$view" /f >/dev/null 2>&1 || true
-    done
-    rm -rf "$instance"
+    unregister_instance
+    rm -rf "$instance" "$drive_root_library"
     if [ "$mode" = server ]; then
         rm -rf "$work"
     fi
@@ -132,7 +131,7 @@ wait_for_box() {
 # status.
 run_answering() {
     local caption=$1 close=${2:-} start=$SECONDS box status form
-    (cd "$work" && exec wine ./vortalon-sql.exe) &
+    (cd "${start_folder:-$work}" && exec wine "$work/vortalon-sql.exe") &
     local pid=$!
     box=$(wait_for_box "$caption") || { kill "$pid" 2>/dev/null || true; fail "no box '$caption'"; }
     xdotool windowfocus --sync "$box" key Return
@@ -227,19 +226,32 @@ set_database_path 'C:\nowhere'
 run_answering "$error_caption"
 expect_database_path ""
 
-# The client library of a Firebird instance that the registry names in the program's own view is
-# found; one named only in the other view is not (nothing is written then).
-for view in "$other_view" "$own_view"; do
-    echo "--- the client library of the Firebird instance registered with $view"
-    lay_out
-    set_database_path "$(database_directory)"
-    mkdir -p "$instance/bin"
-    mv "$work/fbclient.dll" "$instance/bin/fbclient.dll"
-    for unset_view in /reg:32 /reg:64; do
-        wine reg delete "$instance_key" /v DefaultInstance "$unset_view" /f >/dev/null 2>&1 || true
+unregister_instance() {
+    local view
+    for view in /reg:32 /reg:64; do
+        wine reg delete "$instance_key" /v DefaultInstance "$view" /f >/dev/null 2>&1 || true
     done
+}
+
+register_instance() {
+    local view=$1
+    unregister_instance
     wine reg add "$instance_key" /v DefaultInstance /d 'C:\vortalon-test-firebird' "$view" /f \
         >/dev/null 2>&1 || fail "wine reg add $view"
+}
+
+# The client library of a Firebird instance that the registry names in the program's own view is
+# found, in the instance's bin folder (older servers) or in the instance folder itself (Firebird 3
+# and later); one named only in the other view is not (nothing is written then).
+for layout in "$other_view bin" "$own_view bin" "$own_view ."; do
+    read -r view folder <<<"$layout"
+    echo "--- the client library in $folder of the Firebird instance registered with $view"
+    lay_out
+    set_database_path "$(database_directory)"
+    rm -rf "$instance"
+    mkdir -p "$instance/$folder"
+    mv "$work/fbclient.dll" "$instance/$folder/fbclient.dll"
+    register_instance "$view"
     if [ "$view" = "$own_view" ]; then
         run_answering "$title" close
         check_keys
@@ -248,3 +260,26 @@ for view in "$other_view" "$own_view"; do
         expect_database_path "$(database_directory)"
     fi
 done
+
+# With both, the bin folder's library is the one taken: the one in the instance folder is no
+# library at all.
+echo "--- client libraries in both places of the Firebird instance registered with $own_view"
+lay_out
+set_database_path "$(database_directory)"
+rm -rf "$instance"
+mkdir -p "$instance/bin"
+mv "$work/fbclient.dll" "$instance/bin/fbclient.dll"
+echo 'not a library' >"$instance/fbclient.dll"
+register_instance "$own_view"
+run_answering "$title" close
+check_keys
+
+# Without a registered instance the instance folder's place would be the root of the current
+# drive, where no Firebird keeps its client: a library there is not taken.
+echo "--- no Firebird instance registered, a client library at the root of the current drive"
+lay_out
+set_database_path "$(database_directory)"
+mv "$work/fbclient.dll" "$drive_root_library"
+unregister_instance
+start_folder="$WINEPREFIX/drive_c" run_answering "$error_caption"
+expect_database_path "$(database_directory)"
