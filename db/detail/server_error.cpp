@@ -4,7 +4,7 @@
 #include <array>
 
 #include "db/detail/client_api.h"
-#include "platform/text.h"
+#include "platform/text/ascii.h"
 
 namespace db::detail {
 namespace {
