@@ -18,6 +18,11 @@ class ProfileFile {
 
     const std::string& FileName() const { return file_name_; }
 
+    // Whether the settings file is there. A directory (or, where the system has them, a device
+    // or a FIFO) of that name is none; on systems without the profile functions neither is a
+    // file too long to be read (over 16 MiB), which every read then finds missing.
+    bool Exists() const;
+
     // The value of `key` in `section`, or `default_value` when the key, the section or a
     // readable file is missing. A key that is present yields its value, even an empty one.
     // Section and key names match without regard to case; blanks around a value are dropped, a

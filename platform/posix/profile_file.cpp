@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 
@@ -107,6 +108,16 @@ std::optional<bool> ReplaceFile(const std::string& name, const struct stat& stat
     return true;
 }
 
+// How many bytes two texts share at their start, and at their end.
+std::size_t SharedStart(std::string_view a, std::string_view b) {
+    return static_cast<std::size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first -
+                                    a.begin());
+}
+std::size_t SharedEnd(std::string_view a, std::string_view b) {
+    return static_cast<std::size_t>(
+        std::mismatch(a.rbegin(), a.rend(), b.rbegin(), b.rend()).first - a.rbegin());
+}
+
 // Rewrites the file where it stands, so that it stays the same file with its owner and links.
 // The space the new contents need is reserved first, so that a full disk refuses the write
 // before any byte changes; then only the bytes that change are written: from the first change
@@ -117,17 +128,10 @@ bool RewriteInPlace(RegularFile& file, std::string_view old_bytes, std::string_v
     if (new_bytes.size() > old_bytes.size() && posix_fallocate(fd, 0, new_size) != 0) {
         return false;
     }
-    const auto begin = static_cast<std::size_t>(
-        std::mismatch(old_bytes.begin(), old_bytes.end(), new_bytes.begin(), new_bytes.end())
-            .first -
-        old_bytes.begin());
+    const std::size_t begin = SharedStart(old_bytes, new_bytes);
     std::size_t end = new_bytes.size();
     if (new_bytes.size() == old_bytes.size()) {
-        end -= static_cast<std::size_t>(std::mismatch(old_bytes.rbegin(),
-                                                      old_bytes.rend() - static_cast<long>(begin),
-                                                      new_bytes.rbegin())
-                                            .first -
-                                        old_bytes.rbegin());
+        end -= SharedEnd(old_bytes.substr(begin), new_bytes.substr(begin));
     }
     if (!posix::WriteAll(fd, new_bytes.substr(begin, end - begin), static_cast<off_t>(begin)) ||
         (new_size < file.status.st_size && ftruncate(fd, new_size) != 0)) {
@@ -162,6 +166,12 @@ std::optional<SettingsFile> OpenSettingsFile(const std::string& name, int flags)
 }
 
 }  // namespace
+
+bool ProfileFile::Exists() const {
+    struct stat status {};
+    return stat(file_name_.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+           static_cast<std::uintmax_t>(status.st_size) <= posix::kMostBytesRead;
+}
 
 std::string ProfileFile::ReadString(std::string_view section, std::string_view key,
                                     std::string_view default_value) const {

@@ -161,6 +161,7 @@ TEST_P(ProfileNoFile, ReadsAsNoFileAndIsWrittenOnlyWhenMissing) {
     const fs::path file = platform_test::MakeNoFile(dir.path(), "settings.ini", kind);
     const platform::ProfileFile profile(file.string());
 
+    EXPECT_FALSE(profile.Exists());
     EXPECT_EQ(profile.ReadString("main", "DB_path", "dflt"), "dflt");
     EXPECT_TRUE(platform_test::IsStillNoFile(file, kind));
 
@@ -237,6 +238,7 @@ TEST(ProfileFileSize, AFileOverTheLimitIsNoSettingsFile) {
     const platform::ProfileFile profile(file.string());
 
     platform_test::MakeSparseFile(file, kLimit, tail);
+    EXPECT_TRUE(profile.Exists());
     EXPECT_EQ(profile.ReadString("main", "DB_pass", "dflt"), "pw") << "a file at the limit";
     EXPECT_TRUE(profile.WriteString("main", "DB_pass", "p2")) << "the same length";
     EXPECT_FALSE(profile.WriteString("main", "DB_path", "/srv/DB")) << "over the limit";
@@ -244,6 +246,7 @@ TEST(ProfileFileSize, AFileOverTheLimitIsNoSettingsFile) {
     EXPECT_EQ(profile.ReadString("main", "DB_pass", "dflt"), "p2");
 
     platform_test::MakeSparseFile(file, kLimit + 1, tail);
+    EXPECT_FALSE(profile.Exists());
     EXPECT_EQ(profile.ReadString("main", "DB_pass", "dflt"), "dflt");
     EXPECT_FALSE(profile.WriteString("main", "DB_pass", "p2"));
     EXPECT_EQ(fs::file_size(file), kLimit + 1);
