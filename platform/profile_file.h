@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/ini.h"
+
 namespace platform {
 
 // A settings file in the platform's INI format (section lines "[name]", value lines
@@ -40,13 +42,11 @@ class ProfileFile {
     // line break (the rest would make a line of its own) or a NUL, is longer than
     // kMaxValueLength, has blanks at either end, or stands in matching quotes.
     static bool ReadsBackUnchanged(std::string_view value) {
-        constexpr std::string_view kBlanks = " \t\n\v\f\r\x1a";
-        const auto is_blank = [&](char c) { return kBlanks.find(c) != std::string_view::npos; };
         const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
                             value.back() == value.front();
         return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
                value.size() <= kMaxValueLength && !quoted &&
-               (value.empty() || (!is_blank(value.front()) && !is_blank(value.back())));
+               (value.empty() || (!ini::IsBlank(value.front()) && !ini::IsBlank(value.back())));
     }
 
   private:
