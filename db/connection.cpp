@@ -10,7 +10,8 @@
 #include "db/parameter_block.h"
 #include "platform/file_system.h"
 #include "platform/shared_library.h"
-#include "platform/text.h"
+#include "platform/text/system_text.h"
+#include "platform/text/win1251.h"
 
 #ifndef _WIN32
 #include "platform/utf8_character_type.h"

@@ -19,7 +19,7 @@ struct ClientApi;
 }
 
 // What a connection is opened with, in UTF-8 as every text of the program; the client library
-// and its loader get them in the system's narrow text (platform/text.h).
+// and its loader get them in the system's narrow text (platform/text/system_text.h).
 struct ConnectionParameters {
     std::string client_library;  // the Firebird client library's file, loaded by Open
     std::string database;        // otherwise unchanged

@@ -3,7 +3,7 @@
 #include <ibase.h>
 
 #include "db/error.h"
-#include "platform/text.h"
+#include "platform/text/ascii.h"
 
 namespace db {
 namespace {

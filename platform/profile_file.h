@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/text/ini.h"
+
 namespace platform {
 
 // A settings file in the platform's INI format (section lines "[name]", value lines
@@ -17,6 +19,11 @@ class ProfileFile {
     explicit ProfileFile(std::string file_name) : file_name_(std::move(file_name)) {}
 
     const std::string& FileName() const { return file_name_; }
+
+    // Whether the settings file is there. A directory (or, where the system has them, a device
+    // or a FIFO) of that name is none; on systems without the profile functions neither is a
+    // file too long to be read (over 16 MiB), which every read then finds missing.
+    bool Exists() const;
 
     // The value of `key` in `section`, or `default_value` when the key, the section or a
     // readable file is missing. A key that is present yields its value, even an empty one.
@@ -35,13 +42,11 @@ class ProfileFile {
     // line break (the rest would make a line of its own) or a NUL, is longer than
     // kMaxValueLength, has blanks at either end, or stands in matching quotes.
     static bool ReadsBackUnchanged(std::string_view value) {
-        constexpr std::string_view kBlanks = " \t\n\v\f\r\x1a";
-        const auto is_blank = [&](char c) { return kBlanks.find(c) != std::string_view::npos; };
         const bool quoted = value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
                             value.back() == value.front();
         return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos &&
                value.size() <= kMaxValueLength && !quoted &&
-               (value.empty() || (!is_blank(value.front()) && !is_blank(value.back())));
+               (value.empty() || (!ini::IsBlank(value.front()) && !ini::IsBlank(value.back())));
     }
 
   private:

@@ -22,7 +22,8 @@ enum class RegistryType : std::uint32_t {
 };
 
 // A value as the registry's narrow-text interface returns it: the type and the raw data. Text
-// types hold their text as UTF-8 (platform/text.h), with the terminating NUL it was stored with.
+// types hold their text as UTF-8 (platform/text/system_text.h), with the terminating NUL it was
+// stored with.
 struct RegistryValue {
     RegistryType type = RegistryType::None;
     std::string data;

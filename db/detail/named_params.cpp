@@ -1,6 +1,6 @@
 #include "db/detail/named_params.h"
 
-#include "platform/text.h"
+#include "platform/text/ascii.h"
 
 namespace db::detail {
 namespace {

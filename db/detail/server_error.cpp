@@ -5,7 +5,7 @@
 #include <cerrno>
 
 #include "db/detail/client_api.h"
-#include "platform/text.h"
+#include "platform/text/ascii.h"
 
 namespace db::detail {
 namespace {

@@ -38,49 +38,30 @@ std::optional<RegularFile> OpenRegularFile(const std::string& name, int flags) {
     return file;
 }
 
-bool FileReader::ReadBlock(std::string& into, std::size_t most) {
-    const off_t from = offset_ + static_cast<off_t>(kept_.size());
-    if (end_ != kToTheEnd) {
-        most = std::min(most, static_cast<std::size_t>(std::max<off_t>(end_ - from, 0)));
-    }
-    most = std::min(most, kBlockSize);
-    if (most == 0) {
-        return true;
-    }
-    const std::size_t size_before = into.size();
-    into.resize(size_before + most);
-    ssize_t count = 0;
-    do {
-        count = pread(fd_, into.data() + size_before, most, from);
-    } while (count < 0 && errno == EINTR);
-    into.resize(size_before + static_cast<std::size_t>(std::max<ssize_t>(count, 0)));
-    return count >= 0;
-}
-
-std::optional<std::string_view> FileReader::Next() {
-    returned_.clear();
-    if (!kept_.empty()) {
-        returned_.swap(kept_);
-    } else if (!ReadBlock(returned_, kBlockSize)) {
+std::optional<std::string> ReadWhole(const RegularFile& file) {
+    if (file.status.st_size < 0 || static_cast<std::size_t>(file.status.st_size) > kMostBytesRead) {
         return std::nullopt;
     }
-    offset_ += static_cast<off_t>(returned_.size());
-    return std::string_view(returned_);
-}
-
-bool FileReader::KeepAhead(off_t offset) {
+    // One byte more than the file had, to see that it has grown.
+    std::string bytes(static_cast<std::size_t>(file.status.st_size) + 1, '\0');
+    std::size_t size = 0;
     for (;;) {
-        const off_t kept_to = offset_ + static_cast<off_t>(kept_.size());
-        if (kept_to >= offset) {
-            return true;
+        if (size == bytes.size()) {
+            if (size > kMostBytesRead) {
+                return std::nullopt;
+            }
+            bytes.resize(std::min(2 * size, kMostBytesRead + 1));
         }
-        const std::size_t size_before = kept_.size();
-        if (!ReadBlock(kept_, static_cast<std::size_t>(offset - kept_to))) {
-            return false;
+        const ssize_t count = pread(file.descriptor.get(), bytes.data() + size, bytes.size() - size,
+                                    static_cast<off_t>(size));
+        if (count < 0 && errno != EINTR) {
+            return std::nullopt;
         }
-        if (kept_.size() == size_before) {
-            return true;  // the end of the file, or of the part read
+        if (count == 0) {
+            bytes.resize(size);
+            return bytes;
         }
+        size += static_cast<std::size_t>(std::max<ssize_t>(count, 0));
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-// Open files of the POSIX backends, and reading them a block at a time, so that no file needs
-// memory that grows with it.
+// Open files of the POSIX backends, read whole and written.
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -43,34 +42,13 @@ struct RegularFile {
 };
 std::optional<RegularFile> OpenRegularFile(const std::string& name, int flags);
 
-// The bytes [begin, end) of a file, or from `begin` to its end, a block at a time. It reads with
-// pread, so several readers of one descriptor do not disturb each other.
-class FileReader {
-  public:
-    static constexpr std::size_t kBlockSize = 64 * 1024;
-    static constexpr off_t kToTheEnd = -1;
+// The longest file read: settings files and registry export files are small text files, and a
+// longer file of that name is none of them. Reading one whole thus takes memory of this order.
+constexpr std::size_t kMostBytesRead = 16 * 1024 * 1024;
 
-    FileReader(int fd, off_t begin, off_t end = kToTheEnd) : fd_(fd), offset_(begin), end_(end) {}
-
-    // The next bytes: empty at the end, nothing after a read error.
-    std::optional<std::string_view> Next();
-    // Where the next bytes come from.
-    off_t offset() const { return offset_; }
-
-    // For a file that is being overwritten from its start while it is read: takes the bytes up
-    // to `offset` into memory now, before the writer reaches them. Next gives them later. False
-    // after a read error.
-    bool KeepAhead(off_t offset);
-
-  private:
-    bool ReadBlock(std::string& into, std::size_t most);
-
-    int fd_;
-    off_t offset_;  // of the next byte Next gives
-    off_t end_;
-    std::string kept_;      // bytes from offset_ on, read ahead by KeepAhead
-    std::string returned_;  // the bytes Next gave last
-};
+// All bytes of `file`; nothing after a read error, and for a file longer than kMostBytesRead,
+// which is not read at all (or, should it grow while it is read, not read further).
+std::optional<std::string> ReadWhole(const RegularFile& file);
 
 // Writes all of `bytes` at `offset`, or to the file's position when `offset` is nothing.
 bool WriteAll(int fd, std::string_view bytes, std::optional<off_t> offset = std::nullopt);

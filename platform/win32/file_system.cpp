@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/text.h"
+#include "platform/text/system_text.h"
 
 namespace platform {
 

@@ -2,9 +2,14 @@
 
 #include <windows.h>
 
-#include "platform/text.h"
+#include "platform/file_system.h"
+#include "platform/text/system_text.h"
 
 namespace platform {
+
+bool ProfileFile::Exists() const {
+    return FileExists(file_name_);
+}
 
 // The ANSI functions read and write the file's bytes as they are; the names, values and the
 // file's path cross in the system's code page.

@@ -4,7 +4,7 @@
 
 #include <system_error>
 
-#include "platform/text.h"
+#include "platform/text/system_text.h"
 
 namespace platform {
 

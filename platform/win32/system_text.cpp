@@ -3,7 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/text.h"
+#include "platform/text/system_text.h"
+#include "platform/text/unicode.h"
 
 namespace platform::text {
 

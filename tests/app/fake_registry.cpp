@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/text.h"
+#include "platform/text/ascii.h"
 
 namespace app_test {
 

@@ -7,10 +7,8 @@
 // - of the original text, only bytes of one line are replaced; new bytes are at most three lines
 //   (an ended last line, a section line, the key line), none when the key already had a value,
 //   and then the changed line alone, under its section, reads as the new value;
-// - every other (section, key) reads as before;
-// - the text given in pieces of any size reads and is written as the whole text is.
+// - every other (section, key) reads as before.
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,7 +17,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "fuzz/settings_input.h"
-#include "platform/posix/ini_text.h"
+#include "platform/text/ini.h"
 
 namespace {
 
@@ -43,32 +41,6 @@ void CheckReadRules(const fuzz::SettingsInput& in) {
                         fuzz::TrimIniBlanks(*value) == *value,
                     "the value read is not a trimmed part of one line", *value);
     }
-}
-
-// The text read in pieces, as a file is read a block at a time, says what it says whole: the
-// pieces' sizes come from the text itself.
-void CheckReadInPieces(const fuzz::SettingsInput& in, std::string_view written) {
-    platform::ini::Scanner scanner(in.section, in.key);
-    std::string_view rest = in.text;
-    for (std::size_t i = 0; !rest.empty(); ++i) {
-        const std::size_t size =
-            1 +
-            static_cast<unsigned char>(in.value.empty() ? 0 : in.value[i % in.value.size()]) % 7;
-        scanner.Feed(rest.substr(0, size));
-        rest.remove_prefix(std::min(size, rest.size()));
-    }
-    scanner.Finish();
-    const auto range = scanner.FoundValue();
-    const std::optional<std::string> found =
-        range ? std::optional<std::string>(in.text.substr(range->begin, range->end - range->begin))
-              : std::nullopt;
-    fuzz::Check(found == FindValue(in.text, in.section, in.key), "a read in pieces differs",
-                in.text);
-    const platform::ini::Edit edit = scanner.EditFor(in.value);
-    fuzz::Check(std::string(in.text.substr(0, edit.begin)) + edit.insert +
-                        std::string(in.text.substr(edit.end)) ==
-                    written,
-                "a write from pieces differs", written);
 }
 
 void CheckOtherNamesReadAsBefore(const fuzz::SettingsInput& in, std::string_view written) {
@@ -99,7 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Any names at all.
     CheckReadRules(in);
     const std::string written = WithValue(in.text, in.section, in.key, in.value);
-    CheckReadInPieces(in, written);
     if (!fuzz::CallerCanWrite(in.section, in.key, in.value)) {
         return 0;
     }

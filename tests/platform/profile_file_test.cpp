@@ -161,6 +161,7 @@ TEST_P(ProfileNoFile, ReadsAsNoFileAndIsWrittenOnlyWhenMissing) {
     const fs::path file = platform_test::MakeNoFile(dir.path(), "settings.ini", kind);
     const platform::ProfileFile profile(file.string());
 
+    EXPECT_FALSE(profile.Exists());
     EXPECT_EQ(profile.ReadString("main", "DB_path", "dflt"), "dflt");
     EXPECT_TRUE(platform_test::IsStillNoFile(file, kind));
 
@@ -224,153 +225,38 @@ INSTANTIATE_TEST_SUITE_P(
                                    "\xEF\xBB\xBF[main]\nDB_path=Б\n[main]\nDB_path=v\n"}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
-// --- Files read a block at a time ---------------------------------------------------------
-// Whatever falls on the boundary between two blocks of the file (a line ending, a name, a
-// value, a NUL, a UTF-16 surrogate pair) reads and is written as in a short file. The text of
-// each case is put after a comment line long enough to bring each of its characters in turn to
-// the first block's end.
-
-constexpr std::size_t kBlock = platform::posix::FileReader::kBlockSize;
-
-// The places, counted back from the end of the first block, where a text of `length`
-// characters starts: each of its first and last characters, and every 101st between.
-std::vector<std::size_t> Shifts(std::size_t length) {
-    std::vector<std::size_t> shifts;
-    for (std::size_t shift = 0; shift <= length; ++shift) {
-        if (shift <= 64 || shift + 16 >= length || shift % 101 == 0) {
-            shifts.push_back(shift);
-        }
-    }
-    return shifts;
-}
-
-// A comment line of `length` characters, ending as the text's own first line does.
-template <typename Text>
-Text CommentLine(std::size_t length, const Text& text) {
-    const std::size_t newline = text.find('\n');
-    const Text ending = newline == Text::npos                      ? Text(1, '\r')
-                        : newline > 0 && text[newline - 1] == '\r' ? Text{'\r', '\n'}
-                                                                   : Text(1, '\n');
-    Text line(length - ending.size(), 'f');
-    line[0] = ';';
-    return line + ending;
-}
-
-struct BlockCase {
-    const char* name;
-    std::string text;
-    const char* key;
-    std::string read;  // what reading `key` gives
-    const char* value;
-    std::string written;  // the text after `value` has been written as `key`
-};
-
-void PrintTo(const BlockCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class ProfileBlocks : public ::testing::TestWithParam<BlockCase> {};
-
-TEST_P(ProfileBlocks, AnythingOnTheBoundaryIsReadAndWrittenAsInAShortFile) {
-    const BlockCase& c = GetParam();
+// --- Size ------------------------------------------------------------------------------------
+// A settings file is a small text file, read whole: a file longer than the limit is no settings
+// file. It reads as a missing one, a write leaves it as it is, and it is not read at all, so that
+// however long it is, it takes no memory. A write that would take a file over the limit is
+// refused, so that what a write stores can always be read back.
+TEST(ProfileFileSize, AFileOverTheLimitIsNoSettingsFile) {
+    constexpr std::uintmax_t kLimit = platform::posix::kMostBytesRead;
+    const std::string tail = "\r\n[main]\r\nDB_pass=pw\r\n";
     test_support::TempDir dir;
     const fs::path file = dir / "settings.ini";
     const platform::ProfileFile profile(file.string());
-    for (const std::size_t shift : Shifts(c.text.size())) {
-        const std::string comment = CommentLine(kBlock - shift, c.text);
-        WriteBytes(file, comment + c.text);
-        EXPECT_EQ(profile.ReadString("main", c.key, "dflt"), c.read) << "shift " << shift;
-        EXPECT_EQ(ReadBytes(file), comment + c.text) << "a read changed the file";
-        ASSERT_TRUE(profile.WriteString("main", c.key, c.value));
-        EXPECT_EQ(ReadBytes(file), comment + c.written) << "shift " << shift;
-    }
-}
 
-const std::string kLong(3000, 'a');
+    platform_test::MakeSparseFile(file, kLimit, tail);
+    EXPECT_TRUE(profile.Exists());
+    EXPECT_EQ(profile.ReadString("main", "DB_pass", "dflt"), "pw") << "a file at the limit";
+    EXPECT_TRUE(profile.WriteString("main", "DB_pass", "p2")) << "the same length";
+    EXPECT_FALSE(profile.WriteString("main", "DB_path", "/srv/DB")) << "over the limit";
+    EXPECT_EQ(fs::file_size(file), kLimit);
+    EXPECT_EQ(profile.ReadString("main", "DB_pass", "dflt"), "p2");
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProfileBlocks,
-    ::testing::Values(BlockCase{"CrLfLines", "[main]\r\nDB_path=/srv/db\r\nDB_pass=pw\r\n",
-                                "DB_path", "/srv/db", "/opt/vortalon/DB",
-                                "[main]\r\nDB_path=/opt/vortalon/DB\r\nDB_pass=pw\r\n"},
-                      BlockCase{"CrOnlyLines", "[main]\rDB_pass=p\rDB_path=old\r", "DB_path", "old",
-                                "new", "[main]\rDB_pass=p\rDB_path=new\r"},
-                      BlockCase{"KeyAddedBeforeTheNextSection",
-                                "[main]\nDB_pass=pw\n[other]\nDB_path=x\n", "DB_path", "dflt", "v",
-                                "[main]\nDB_pass=pw\nDB_path=v\n[other]\nDB_path=x\n"},
-                      BlockCase{"SectionAddedAtTheEnd", "[other]\r\nx=1", "DB_path", "dflt", "v",
-                                "[other]\r\nx=1\r\n[main]\r\nDB_path=v\r\n"},
-                      BlockCase{"QuotedValueWithBlanksAround", "[main]\r\nDB_pass=  \"p w\"  \r\n",
-                                "DB_pass", "p w", "q", "[main]\r\nDB_pass=  q  \r\n"},
-                      BlockCase{"ValueEndsAtItsNul", "[main]\r\nDB_path=ab\0cd\r\n"s, "DB_path",
-                                "ab", "x", "[main]\r\nDB_path=x\r\n"},
-                      BlockCase{"LongValueIsCut", "[main]\r\nDB_path=" + kLong + "\r\n", "DB_path",
-                                kLong.substr(0, platform::ProfileFile::kMaxValueLength), "v",
-                                "[main]\r\nDB_path=v\r\n"}),
-    [](const auto& case_info) { return std::string(case_info.param.name); });
+    platform_test::MakeSparseFile(file, kLimit + 1, tail);
+    EXPECT_FALSE(profile.Exists());
+    EXPECT_EQ(profile.ReadString("main", "DB_pass", "dflt"), "dflt");
+    EXPECT_FALSE(profile.WriteString("main", "DB_pass", "p2"));
+    EXPECT_EQ(fs::file_size(file), kLimit + 1);
 
-struct Utf16BlockCase {
-    const char* name;
-    std::u16string text;
-    const char* key;
-    std::string read;  // UTF-8
-    const char* value;
-    std::u16string written;
-};
-
-void PrintTo(const Utf16BlockCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-class ProfileUtf16Blocks : public ::testing::TestWithParam<Utf16BlockCase> {};
-
-TEST_P(ProfileUtf16Blocks, AnythingOnTheBoundaryIsReadAndWrittenAsInAShortFile) {
-    const Utf16BlockCase& c = GetParam();
-    test_support::TempDir dir;
-    const fs::path file = dir / "settings.ini";
-    const platform::ProfileFile profile(file.string());
-    // The text's units come after the two bytes of the mark.
-    for (const std::size_t shift : Shifts(c.text.size())) {
-        const std::u16string comment = CommentLine((kBlock - 2) / 2 + 1 - shift, c.text);
-        WriteBytes(file, Utf16Le(comment + c.text));
-        EXPECT_EQ(profile.ReadString("main", c.key, "dflt"), c.read) << "shift " << shift;
-        ASSERT_TRUE(profile.WriteString("main", c.key, c.value));
-        EXPECT_EQ(ReadBytes(file), Utf16Le(comment + c.written)) << "shift " << shift;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ProfileUtf16Blocks,
-    ::testing::Values(Utf16BlockCase{"SurrogatePairs",
-                                     u"[main]\r\nDB_path=/srv/\U0001F600ключ\r\nDB_pass=p\r\n",
-                                     "DB_path", "/srv/\U0001F600ключ", "/opt/Б",
-                                     u"[main]\r\nDB_path=/opt/Б\r\nDB_pass=p\r\n"},
-                      Utf16BlockCase{"SectionAddedAtTheEnd", u"[other]\nx=\U0001F600", "DB_path",
-                                     "dflt", "v", u"[other]\nx=\U0001F600\n[main]\nDB_path=v\n"}),
-    [](const auto& case_info) { return std::string(case_info.param.name); });
-
-// --- Memory ----------------------------------------------------------------------------------
-
-// Reading and writing go through the file a block at a time: a file far larger than the memory
-// they take is read and written.
-TEST(ProfileFileMemory, ReadingAndWritingNeedNoMemoryThatGrowsWithTheFile) {
-    constexpr long kMostKiB = 16 * 1024;
-    test_support::TempDir dir;
-    const fs::path file = dir / "settings.ini";
+    platform_test::MakeSparseFile(file, 2ull << 30, tail);
     platform_test::PeakMemory peak;
-
-    platform_test::MakeSparseFile(file, 256ull << 20, "\r\n[main]\r\nDB_pass=pw\r\n");
-    peak.Reset();
-    EXPECT_EQ(platform::ProfileFile(file.string()).ReadString("main", "DB_pass", "dflt"), "pw");
-    EXPECT_LT(peak.GrowthKiB(), kMostKiB) << "reading 256 MiB";
-
-    platform_test::MakeSparseFile(file, 64ull << 20, "\r\n[main]\r\nDB_pass=pw\r\n");
-    peak.Reset();
-    EXPECT_TRUE(platform::ProfileFile(file.string()).WriteString("main", "DB_path", "/srv/DB"));
-    EXPECT_LT(peak.GrowthKiB(), kMostKiB) << "writing 64 MiB";
-    EXPECT_EQ(fs::file_size(file), (64ull << 20) + std::string("DB_path=/srv/DB\r\n").size());
-    EXPECT_EQ(platform::ProfileFile(file.string()).ReadString("main", "DB_path", "dflt"),
-              "/srv/DB");
+    EXPECT_EQ(profile.ReadString("main", "DB_pass", "dflt"), "dflt");
+    EXPECT_FALSE(profile.WriteString("main", "DB_pass", "p2"));
+    EXPECT_LT(peak.GrowthKiB(), 1024) << "a 2 GiB file";
+    EXPECT_EQ(fs::file_size(file), 2ull << 30);
 }
 
 // --- What a write keeps ---------------------------------------------------------------------

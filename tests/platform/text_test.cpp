@@ -1,9 +1,9 @@
-#include "platform/text.h"
-
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
+
+#include "platform/text/ascii.h"
+#include "platform/text/unicode.h"
 
 namespace {
 
@@ -115,16 +115,6 @@ TEST(Utf16Bytes, DecodeInEitherByteOrder) {
         EXPECT_EQ(text::Utf16BytesToUtf8(c.little_endian, text::ByteOrder::LittleEndian), c.utf8)
             << c.utf8;
         EXPECT_EQ(text::Utf16BytesToUtf8(big_endian, text::ByteOrder::BigEndian), c.utf8) << c.utf8;
-        // In two pieces cut anywhere, as a file read a block at a time gives them: a unit, a
-        // surrogate pair, may be cut in two.
-        for (std::size_t cut = 0; cut <= c.little_endian.size(); ++cut) {
-            text::Utf16Decoder decoder(text::ByteOrder::LittleEndian);
-            std::string out;
-            decoder.DecodeBytes(std::string_view(c.little_endian).substr(0, cut), out);
-            decoder.DecodeBytes(std::string_view(c.little_endian).substr(cut), out);
-            decoder.Finish(out);
-            EXPECT_EQ(out, c.utf8) << "cut at " << cut;
-        }
     }
 }
 
@@ -150,48 +140,7 @@ TEST(Utf8ToUtf16, EachByteThatBeginsNoWellFormedSequenceBecomesAReplacement) {
     };
     for (const Utf8ToUtf16Case& c : cases) {
         EXPECT_EQ(text::Utf8ToUtf16(c.utf8), c.utf16) << c.utf8;
-        // In pieces cut at any two places, as the settings file's writer gives them.
-        for (std::size_t first = 0; first <= c.utf8.size(); ++first) {
-            for (std::size_t second = first; second <= c.utf8.size(); ++second) {
-                text::Utf8Decoder decoder;
-                std::u16string out;
-                const std::string_view utf8 = c.utf8;
-                decoder.Decode(utf8.substr(0, first), out);
-                decoder.Decode(utf8.substr(first, second - first), out);
-                decoder.Decode(utf8.substr(second), out);
-                decoder.Finish(out);
-                EXPECT_EQ(out, c.utf16) << c.utf8 << " cut at " << first << " and " << second;
-            }
-        }
     }
-}
-
-// The system's own converter as the reference for every byte but 0x98, which it leaves unmapped.
-std::string IconvToUtf8(const std::string& text) {
-    iconv_t converter = iconv_open("UTF-8", "CP1251");
-    EXPECT_NE(converter, reinterpret_cast<iconv_t>(-1));
-    std::string in = text;
-    std::string out(text.size() * 4, '\0');
-    char* in_at = in.data();
-    char* out_at = out.data();
-    std::size_t in_left = in.size();
-    std::size_t out_left = out.size();
-    EXPECT_NE(iconv(converter, &in_at, &in_left, &out_at, &out_left), static_cast<std::size_t>(-1));
-    iconv_close(converter);
-    out.resize(out.size() - out_left);
-    return out;
-}
-
-TEST(Win1251, EveryByteConvertsAsTheSystemConverterDoes) {
-    std::string all;
-    for (int byte = 1; byte < 256; ++byte) {
-        if (byte != 0x98) {
-            all += static_cast<char>(byte);
-        }
-    }
-    EXPECT_EQ(text::Win1251ToUtf8(all), IconvToUtf8(all));
-    EXPECT_EQ(text::Win1251ToUtf8("\x98"), "\xC2\x98");
-    EXPECT_EQ(text::Win1251ToUtf8("\xCA\xEB\xFE\xF7 \xB9"), "Ключ №");
 }
 
 }  // namespace

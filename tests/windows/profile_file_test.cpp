@@ -21,8 +21,10 @@ class WindowsProfileFile : public ::testing::Test {
 };
 
 TEST_F(WindowsProfileFile, TellsMissingFromEmpty) {
+    EXPECT_FALSE(file_.Exists());
     EXPECT_EQ(file_.ReadString("main", "DB_pass", "default"), "default");  // no file
     windows_test::WriteBytes(file_name_, "[main]\r\nDB_pass=\r\nDB_path\r\n[other]\r\nk=v\r\n");
+    EXPECT_TRUE(file_.Exists());
     EXPECT_EQ(file_.ReadString("main", "DB_pass", "default"), "");
     EXPECT_EQ(file_.ReadString("main", "DB_path", "default"), "default");  // no "="
     EXPECT_EQ(file_.ReadString("main", "k", "default"), "default");
@@ -47,6 +49,7 @@ TEST_F(WindowsProfileFile, KeepsAnEmptyValueAsKeyAndEquals) {
 
 TEST_F(WindowsProfileFile, RefusedWritesReportFalse) {
     ASSERT_TRUE(CreateDirectoryA(file_name_.c_str(), nullptr));
+    EXPECT_FALSE(file_.Exists());
     EXPECT_FALSE(file_.WriteString("main", "DB_path", "x"));
     EXPECT_FALSE(ProfileFile(folder_ / "missing\\settings.ini").WriteString("main", "k", "v"));
     // A read-only file is refused on Windows too, but not under Wine run as root, whose file

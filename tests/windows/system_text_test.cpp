@@ -12,7 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/profile_file.h"
 #include "platform/registry.h"
-#include "platform/text.h"
+#include "platform/text/system_text.h"
 #include "temp_folder.h"
 
 namespace {
