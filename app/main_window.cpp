@@ -31,7 +31,8 @@ MainWindow::MainWindow(ui::Application& application, Installation installation)
       write_transaction_(connection_, std::string(texts::kWriteTransactionName)),
       update_(connection_, write_transaction_, std::string(texts::kUpdateName)),
       rows_(connection_, read_transaction_, std::string(texts::kCursorName)),
-      start_timer_(*this) {
+      start_timer_(*this),
+      pass_messages_(application) {
     // The names by which tools and tests find the window and its parts.
     SetName("MainWindow");
     SetCaption(texts::kWindowCaption);
@@ -96,7 +97,7 @@ void MainWindow::Start(int counted_rows) {
 void MainWindow::RowDone() {
     // The bar keeps its position within its range: more rows than counted leave it full.
     progress_.SetPosition(progress_.Position() + 1);
-    GetApplication().ProcessMessages();
+    pass_messages_.LetThrough();
 }
 
 }  // namespace app

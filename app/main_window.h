@@ -12,6 +12,7 @@
 #include "platform/registry.h"
 #include "ui/application.h"
 #include "ui/form.h"
+#include "ui/frame_paced_messages.h"
 #include "ui/image.h"
 #include "ui/progress_bar.h"
 #include "ui/timer.h"
@@ -51,7 +52,8 @@ class MainWindow final : public ui::Form, private FillProgress {
     // window offers no way to.
     void FillKeyTable();
 
-    // The progress bar follows the pass, and the window stays responsive after every row.
+    // The progress bar follows the pass, and the window stays responsive: after a row, the
+    // messages that arrived are let through when a display frame has passed since the last look.
     void Start(int counted_rows) override;
     void RowDone() override;
     bool StopRequested() override { return stop_requested_; }
@@ -69,6 +71,7 @@ class MainWindow final : public ui::Form, private FillProgress {
     db::UpdateStatement update_;
     db::Cursor rows_;
     ui::Timer start_timer_;
+    ui::FramePacedMessages pass_messages_;
     bool stop_requested_ = false;
 };
 

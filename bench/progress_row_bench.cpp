@@ -4,9 +4,10 @@
 //
 //   build/release/bench/progress_row_bench        (needs DISPLAY; rows = the bar's Max = 20000)
 //
-//   BM_PassRow        what the pass does: SetPosition(Position() + 1), then ProcessMessages
+//   BM_PassRow        what the pass does: SetPosition(Position() + 1), then the pending messages
+//                     let through at most once a display frame (FramePacedMessages)
 //   BM_PositionOnly   SetPosition(Position() + 1) alone: the bar's own bookkeeping per row
-//   BM_MessagesOnly   ProcessMessages alone: the floor
+//   BM_MessagesOnly   ProcessMessages alone, at every row: what a look at the queue costs
 //   BM_Redraw         a step that moves the fill by a segment, 20 ms after the last one: what a
 //                     redraw costs (CPU; the bar makes one per segment, 42 in a pass)
 //   BM_RedrawBaseline the same pause and ProcessMessages without a step: BM_Redraw's floor
@@ -19,6 +20,7 @@
 
 #include "ui/desktop_application.h"
 #include "ui/form.h"
+#include "ui/frame_paced_messages.h"
 #include "ui/geometry.h"
 #include "ui/progress_bar.h"
 
@@ -49,9 +51,10 @@ struct BarWindow {
 
 void BM_PassRow(benchmark::State& state) {
     BarWindow window;
+    ui::FramePacedMessages messages(window.application);
     for (auto _ : state) {
         window.bar.SetPosition(window.bar.Position() + 1);
-        window.application.ProcessMessages();
+        messages.LetThrough();
     }
 }
 

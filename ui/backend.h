@@ -40,8 +40,9 @@ class NativeApplication {
     virtual void PostQuit() = 0;
 
     // Dispatches the messages that wait, then returns; it never waits for new ones. It goes on
-    // taking messages once the quit message has been retrieved (keeping that for Run). It may
-    // look at the queue at most once per short interval when each look is costly (ui/README.md).
+    // taking messages once the quit message has been retrieved (keeping that for Run). Each
+    // call looks at the queue; the pace of the fill pass's calls is set once, for every
+    // backend, by FramePacedMessages.
     virtual void ProcessMessages() = 0;
 
     // Shows the main form (Form::Show), then dispatches messages until the quit message is

@@ -224,10 +224,9 @@ TEST_F(Win32Toolkit, AfterTheEndRequestMessagesAreStillTakenAndTheLoopEndsAtOnce
         application_.Terminate();
         application_.ProcessMessages();  // takes the quit message
         // A window closed during the pass goes on repainting and answering until it returns:
-        // each row's call takes what arrived, once the queue is due for a look.
+        // each call takes what arrived since the last.
         for (int row = 0; row < 3; ++row) {
             PostMessageW(ui::NativeWindow(form_), kProbe, 0, 0);
-            Sleep(static_cast<DWORD>(ui::HiddenApplication::kLookInterval.count()) + 1);
             application_.ProcessMessages();
         }
         taken_after_the_quit = probes.count;

@@ -3,7 +3,6 @@
 
 #include <commctrl.h>
 
-#include <chrono>
 #include <stdexcept>
 #include <vector>
 
@@ -142,15 +141,6 @@ void HiddenApplication::PostQuit() {
 }
 
 void HiddenApplication::ProcessMessages() {
-    // The fill pass calls this after every row. Under Wine each look at the queue is a round trip
-    // to the Wine server, which on a busy machine costs more than a row of the pass; so the queue
-    // is looked at once per interval at most, and what arrives in between waits for the next
-    // look, within a display frame.
-    const auto now = std::chrono::steady_clock::now();
-    if (now < next_look_) {
-        return;
-    }
-    next_look_ = now + kLookInterval;
     // Whether anything waits is one question to the window system; a PeekMessage that finds
     // nothing asks several (under Wine: for the message, the display's events, a wait).
     if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) {

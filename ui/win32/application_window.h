@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <chrono>
-
 #include "ui/backend.h"
 
 namespace ui {
@@ -23,21 +21,14 @@ class HiddenApplication final : public NativeApplication {
     void SetTitle(std::string_view title) override;
     void ShowBox(std::string_view text, std::string_view caption, MessageIcon icon) override;
     void PostQuit() override;
-    // Looks at the queue at most once per kLookInterval.
     void ProcessMessages() override;
     void Run(Form& main_form) override;
-
-    // How long what arrives may wait while the pass runs: about a display frame, which no
-    // operator notices.
-    static constexpr std::chrono::milliseconds kLookInterval{16};
 
   private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     void ShowPendingForm();
 
     Application& application_;
-    // When ProcessMessages next looks at the queue.
-    std::chrono::steady_clock::time_point next_look_{};
     HWND window_ = nullptr;
     HICON icon_ = nullptr;
     bool quit_retrieved_ = false;
