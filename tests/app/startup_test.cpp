@@ -604,21 +604,26 @@ class OtherProcessHolding {
     int output_ = -1;
 };
 
-// Every descriptor the process may still open, taken while it lives.
-class NoDescriptorsLeft {
+// All but two of the descriptors the process may still open, taken while it lives: the
+// embedded engine opens the database and its lock file, and not the next file it needs.
+class FewDescriptorsLeft {
   public:
-    NoDescriptorsLeft() {
+    FewDescriptorsLeft() {
         for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) {
             taken_.push_back(fd);
         }
+        for (int spare = 0; spare < 2 && !taken_.empty(); ++spare) {
+            close(taken_.back());
+            taken_.pop_back();
+        }
     }
-    ~NoDescriptorsLeft() {
+    ~FewDescriptorsLeft() {
         for (const int fd : taken_) {
             close(fd);
         }
     }
-    NoDescriptorsLeft(const NoDescriptorsLeft&) = delete;
-    NoDescriptorsLeft& operator=(const NoDescriptorsLeft&) = delete;
+    FewDescriptorsLeft(const FewDescriptorsLeft&) = delete;
+    FewDescriptorsLeft& operator=(const FewDescriptorsLeft&) = delete;
 
   private:
     std::vector<int> taken_;
@@ -734,6 +739,11 @@ class FailedConnection : public StartupTest, public ::testing::WithParamInterfac
 // the operator sees the same box, and nothing else changes in the file.
 TEST_P(FailedConnection, EmptiesDBPathOnlyWhenTheFailureMayLieInIt) {
     const FailureCase& c = GetParam();
+#ifdef __SANITIZE_ADDRESS__
+    if (c.cause == Cause::OutOfDescriptors) {
+        GTEST_SKIP() << "the sanitizers' checks need descriptors of their own";
+    }
+#endif
     const std::string before = LayOut(c.cause);
     if (IsSkipped() || HasFatalFailure()) {
         return;
@@ -743,7 +753,7 @@ TEST_P(FailedConnection, EmptiesDBPathOnlyWhenTheFailureMayLieInIt) {
     settled_ = app::SettleConnection(Parameters());
     ASSERT_TRUE(settled_);
     if (c.cause == Cause::OutOfDescriptors) {
-        const NoDescriptorsLeft no_descriptors;
+        const FewDescriptorsLeft few_descriptors;
         app::OpenConnection(Parameters(), *settled_, Connection());
     } else {
         app::OpenConnection(Parameters(), *settled_, Connection());
