@@ -3,12 +3,17 @@
 #include <string>
 #include <string_view>
 
-namespace db {
+namespace db::detail {
 
 // The database parameter block of an attachment: version 1, then the items lc_ctype "WIN1251",
 // password and user_name, each as its code, one length byte and the value. An empty value leaves
 // its item out; a value loses the spaces and control characters (bytes below 33) at its end.
-// Raises db::Error for a value over 255 bytes.
-std::string ParameterBlock(std::string_view user, std::string_view password);
+struct ParameterBlock {
+    std::string bytes;
+    // The name of the first item whose value is over 255 bytes; the bytes are empty then.
+    std::string_view too_long_item;
+};
 
-}  // namespace db
+ParameterBlock MakeParameterBlock(std::string_view user, std::string_view password);
+
+}  // namespace db::detail
