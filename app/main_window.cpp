@@ -1,7 +1,8 @@
 #include "app/main_window.h"
 
+#include "app/fixed_names.h"
+#include "app/operator_texts.h"
 #include "app/startup.h"
-#include "app/system_texts.h"
 #include "assets/pictures.h"
 #include "ui/handler_dispatch.h"
 #include "ui/jpeg_decoder.h"
@@ -13,7 +14,7 @@ namespace {
 // chosen at build time.
 constexpr const char* kDefaultPassword = VORTALON_DEFAULT_PASSWORD;
 constexpr ui::Size kClientSize{420, 160};
-constexpr std::uint32_t kBackgroundColor = 16444386;  // #E2EBFA, a pale blue
+constexpr ui::Color kBackgroundColor{226, 235, 250};  // #E2EBFA, a pale blue
 constexpr int kTopBandHeight = 89;
 constexpr int kProgressBarHeight = 17;
 constexpr int kStartDelayMilliseconds = 1000;
@@ -26,17 +27,17 @@ MainWindow::MainWindow(ui::Application& application, Installation installation)
       strip_(*this),
       banner_(*this),
       progress_(*this),
-      connection_(std::string(texts::kConnectionName)),
-      read_transaction_(connection_, std::string(texts::kReadTransactionName)),
-      write_transaction_(connection_, std::string(texts::kWriteTransactionName)),
-      update_(connection_, write_transaction_, std::string(texts::kUpdateName)),
-      rows_(connection_, read_transaction_, std::string(texts::kCursorName)),
+      connection_(std::string(names::kConnectionName)),
+      read_transaction_(connection_, std::string(names::kReadTransactionName)),
+      write_transaction_(connection_, std::string(names::kWriteTransactionName)),
+      update_(connection_, write_transaction_, std::string(names::kUpdateName)),
+      rows_(connection_, read_transaction_, std::string(names::kCursorName)),
       start_timer_(*this) {
     // The names by which tools and tests find the window and its parts.
     SetName("MainWindow");
     SetCaption(texts::kWindowCaption);
     SetClientSize(kClientSize);
-    SetColor(ui::Color::FromToolkit(kBackgroundColor));
+    SetColor(kBackgroundColor);
     SetFont(ui::Font{"Tahoma", 8});
 
     strip_.SetName("Strip");
@@ -80,15 +81,15 @@ void MainWindow::OnShow() {
 void MainWindow::OnStartTimer() {
     // Disarmed first, so the pass runs once whatever it does.
     start_timer_.SetEnabled(false);
-    FillKeyTable();
+    RunPass();
 }
 
-void MainWindow::FillKeyTable() {
+void MainWindow::RunPass() {
     app::FillKeyTable(rows_, update_, *this);
     GetApplication().ShowMessageBox(texts::kDone, "", ui::MessageIcon::None);
 }
 
-void MainWindow::Start(int counted_rows) {
+void MainWindow::RowsCounted(int counted_rows) {
     progress_.SetMax(counted_rows);
     progress_.SetPosition(0);
 }

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "app/fill_pass.h"
+#include "app/installation.h"
 #include "db/database.h"
-#include "platform/registry.h"
 #include "ui/application.h"
 #include "ui/form.h"
 #include "ui/image.h"
@@ -16,13 +16,6 @@
 #include "ui/timer.h"
 
 namespace app {
-
-// The installation as the program finds it: its own file, beside which settings.ini lies, and
-// the machine's registry.
-struct Installation {
-    std::string program_file_name;
-    const platform::Registry& registry;
-};
 
 class MainWindow final : public ui::Form, private FillProgress {
   public:
@@ -46,10 +39,10 @@ class MainWindow final : public ui::Form, private FillProgress {
     void OnStartTimer();
     // The fill pass, then its final message. Only the start timer's first tick runs it: the
     // window offers no way to.
-    void FillKeyTable();
+    void RunPass();
 
     // The progress bar follows the pass, and the window stays responsive after every row.
-    void Start(int counted_rows) override;
+    void RowsCounted(int counted_rows) override;
     void RowDone() override;
     bool StopRequested() override { return stop_requested_; }
 

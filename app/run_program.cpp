@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/system_texts.h"
+#include "app/operator_texts.h"
 
 namespace app {
 

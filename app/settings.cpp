@@ -2,13 +2,14 @@
 
 #include <stdexcept>
 
-#include "app/system_texts.h"
+#include "app/fixed_names.h"
+#include "app/operator_texts.h"
 #include "platform/profile_file.h"
 
 namespace app {
 
 std::string SettingsFileName(std::string_view program_directory) {
-    return std::string(program_directory) + std::string(texts::kSettingsFile);
+    return std::string(program_directory) + std::string(names::kSettingsFile);
 }
 
 // Each call opens the file anew, so that the program never works on a stale copy.

@@ -2,9 +2,10 @@
 
 #include <string_view>
 
-#include "app/registry.h"
+#include "app/firebird_instance.h"
+#include "app/fixed_names.h"
+#include "app/operator_texts.h"
 #include "app/settings.h"
-#include "app/system_texts.h"
 #include "platform/file_system.h"
 #include "platform/profile_file.h"
 #include "platform/program_file.h"
@@ -26,8 +27,8 @@ void EndWithErrorBox(ui::Application& application, std::string_view text) {
 std::optional<std::string> FindClientLibrary(const std::string& program_directory,
                                              const std::string& instance_directory) {
     for (std::string candidate :
-         {program_directory + std::string(texts::kClientLibrary),
-          instance_directory + std::string(texts::kInstanceClientLibrary)}) {
+         {program_directory + std::string(names::kClientLibrary),
+          instance_directory + std::string(names::kInstanceClientLibrary)}) {
         if (platform::FileExists(candidate)) {
             return candidate;
         }
@@ -41,11 +42,11 @@ std::optional<std::string> FindClientLibrary(const std::string& program_director
 // every later start fail, and the next start computes the same default again.
 std::string DatabaseDirectory(const std::string& program_directory) {
     std::string directory =
-        ReadSetting(program_directory, texts::kSettingsSection, texts::kDatabasePathKey, "");
+        ReadSetting(program_directory, names::kSettingsSection, names::kDatabasePathKey, "");
     if (directory.empty()) {
-        directory = program_directory + std::string(texts::kDefaultDatabaseDirectory);
+        directory = program_directory + std::string(names::kDefaultDatabaseDirectory);
         if (platform::ProfileFile::ReadsBackUnchanged(directory)) {
-            WriteSetting(program_directory, texts::kSettingsSection, texts::kDatabasePathKey,
+            WriteSetting(program_directory, names::kSettingsSection, names::kDatabasePathKey,
                          directory);
         }
     }
@@ -68,7 +69,7 @@ std::optional<db::ConnectionParameters> SettleConnection(const StartupParameters
     }
 
     // Looked up on every start, even when the library beside the program makes it unneeded.
-    const std::string instance_directory = GetFirebirdInstanceDir(startup.registry);
+    const std::string instance_directory = FirebirdInstanceFolder(startup.registry);
     std::optional<std::string> library = FindClientLibrary(program_directory, instance_directory);
     if (!library) {
         EndWithErrorBox(startup.application, texts::kNoClientLibrary);
@@ -79,9 +80,9 @@ std::optional<db::ConnectionParameters> SettleConnection(const StartupParameters
     return db::ConnectionParameters{
         .client_library = std::move(*library),
         .database =
-            database_directory + platform::kPathSeparator + std::string(texts::kDatabaseFile),
-        .user = std::string(texts::kDatabaseUser),
-        .password = ReadSetting(program_directory, texts::kSettingsSection, texts::kPasswordKey,
+            database_directory + platform::kPathSeparator + std::string(names::kDatabaseFile),
+        .user = std::string(names::kDatabaseUser),
+        .password = ReadSetting(program_directory, names::kSettingsSection, names::kPasswordKey,
                                 startup.default_password),
     };
 }
@@ -100,7 +101,7 @@ StartupOutcome OpenConnection(const StartupParameters& startup,
     // DB_path is emptied, so that the next start falls back to the default directory. A refused
     // write is reported before the end request, which would close its box.
     try {
-        WriteSetting(ProgramDirectory(startup), texts::kSettingsSection, texts::kDatabasePathKey,
+        WriteSetting(ProgramDirectory(startup), names::kSettingsSection, names::kDatabasePathKey,
                      "");
     } catch (const std::exception& error) {
         startup.application.ShowException(error);
