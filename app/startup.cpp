@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include <optional>
 #include <string_view>
 
 #include "app/firebird_instance.h"
@@ -13,10 +14,6 @@
 namespace app {
 namespace {
 
-std::string ProgramDirectory(const StartupParameters& startup) {
-    return platform::DirectoryOf(startup.program_file_name);
-}
-
 void EndWithErrorBox(ui::Application& application, std::string_view text) {
     application.ShowMessageBox(text, texts::kErrorCaption, ui::MessageIcon::Error);
     application.Terminate();
@@ -25,10 +22,9 @@ void EndWithErrorBox(ui::Application& application, std::string_view text) {
 // The client library beside the program, else the one of the installed server; nothing when
 // neither file exists.
 std::optional<std::string> FindClientLibrary(const std::string& program_directory,
-                                             const std::string& instance_directory) {
-    for (std::string candidate :
-         {program_directory + std::string(names::kClientLibrary),
-          instance_directory + std::string(names::kInstanceClientLibrary)}) {
+                                             const std::string& instance_folder) {
+    for (std::string candidate : {program_directory + std::string(names::kClientLibrary),
+                                  instance_folder + std::string(names::kInstanceClientLibrary)}) {
         if (platform::FileExists(candidate)) {
             return candidate;
         }
@@ -53,61 +49,66 @@ std::string DatabaseDirectory(const std::string& program_directory) {
     return directory;
 }
 
-}  // namespace
-
-StartupOutcome RunStartupSequence(const StartupParameters& startup, db::Connection& connection) {
-    const std::optional<db::ConnectionParameters> parameters = SettleConnection(startup);
-    return parameters ? OpenConnection(startup, *parameters, connection)
-                      : StartupOutcome::EndRequested;
-}
-
-std::optional<db::ConnectionParameters> SettleConnection(const StartupParameters& startup) {
-    const std::string program_directory = ProgramDirectory(startup);
+// Everything up to the connection: what to connect with, or nothing after an anticipated
+// failure (its box shown, the end request made).
+std::optional<db::ConnectionParameters> SettleConnection(const StartupParameters& startup,
+                                                         const std::string& program_directory) {
     if (!platform::FileExists(SettingsFileName(program_directory))) {
         EndWithErrorBox(startup.application, texts::kNoSettingsFile);
         return std::nullopt;
     }
 
     // Looked up on every start, even when the library beside the program makes it unneeded.
-    const std::string instance_directory = FirebirdInstanceFolder(startup.registry);
-    std::optional<std::string> library = FindClientLibrary(program_directory, instance_directory);
+    const std::string instance_folder = FirebirdInstanceFolder(startup.installation.registry);
+    std::optional<std::string> library = FindClientLibrary(program_directory, instance_folder);
     if (!library) {
         EndWithErrorBox(startup.application, texts::kNoClientLibrary);
         return std::nullopt;
     }
 
-    const std::string database_directory = DatabaseDirectory(program_directory);
+    const std::string database_folder = DatabaseDirectory(program_directory);
     return db::ConnectionParameters{
         .client_library = std::move(*library),
-        .database =
-            database_directory + platform::kPathSeparator + std::string(names::kDatabaseFile),
+        .database = database_folder + platform::kPathSeparator + std::string(names::kDatabaseFile),
         .user = std::string(names::kDatabaseUser),
         .password = ReadSetting(program_directory, names::kSettingsSection, names::kPasswordKey,
                                 startup.default_password),
     };
 }
 
-StartupOutcome OpenConnection(const StartupParameters& startup,
-                              const db::ConnectionParameters& parameters,
-                              db::Connection& connection) {
+// After a failed connection: the error box, DB_path emptied so that the next start falls back to
+// the default folder, and the end request. A refused write is reported before the end request,
+// which would close its box.
+StartupOutcome EndAfterFailedConnection(ui::Application& application,
+                                        const std::string& program_directory) {
+    // The cause is not shown: the operator is told only that the program cannot go on.
+    application.ShowMessageBox(texts::kCannotConnect, texts::kErrorCaption, ui::MessageIcon::Error);
     try {
-        connection.Open(parameters);
+        WriteSetting(program_directory, names::kSettingsSection, names::kDatabasePathKey, "");
+    } catch (const std::exception& error) {
+        application.ShowException(error);
+    }
+    application.Terminate();
+    return StartupOutcome::EndRequested;
+}
+
+}  // namespace
+
+StartupOutcome RunStartupSequence(const StartupParameters& startup, const ConnectStep& connect) {
+    const std::string program_directory =
+        platform::DirectoryOf(startup.installation.program_file_name);
+    const std::optional<db::ConnectionParameters> parameters =
+        SettleConnection(startup, program_directory);
+    if (!parameters) {
+        return StartupOutcome::EndRequested;
+    }
+    try {
+        connect(*parameters);
         return StartupOutcome::Connected;
     } catch (...) {
-        // The cause is not shown: the operator is told only that the program cannot go on.
-        startup.application.ShowMessageBox(texts::kCannotConnect, texts::kErrorCaption,
-                                           ui::MessageIcon::Error);
+        // Whatever the cause: a library that cannot be loaded, a server out of reach, a refusal.
     }
-    // DB_path is emptied, so that the next start falls back to the default directory. A refused
-    // write is reported before the end request, which would close its box.
-    try {
-        WriteSetting(ProgramDirectory(startup), names::kSettingsSection, names::kDatabasePathKey,
-                     "");
-    } catch (const std::exception& error) {
-        startup.application.ShowException(error);
-    }
-    startup.application.Terminate();
-    return StartupOutcome::EndRequested;
+    return EndAfterFailedConnection(startup.application, program_directory);
 }
 
 }  // namespace app

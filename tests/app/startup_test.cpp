@@ -117,23 +117,25 @@ class StartupTest : public ::testing::Test {
     }
 
     app::StartupParameters Parameters() {
-        return {application_, registry_, (program_ / "vortalon_sql").string(), kDefaultPassword};
+        return {application_, {(program_ / "vortalon_sql").string(), registry_}, kDefaultPassword};
     }
 
-    // Runs the sequence in its two halves, keeping what the first one settled, and checks that
-    // it writes no file but the settings file.
-    void Run() {
+    // Runs the sequence, keeping what it connected with, and checks that it writes no file but
+    // the settings file.
+    app::StartupOutcome Run() {
         const std::set<fs::path> files_before = ProgramFiles();
         settled_.reset();
-        settled_ = app::SettleConnection(Parameters());
-        if (settled_) {
-            app::OpenConnection(Parameters(), *settled_, Connection());
-        }
+        const app::StartupOutcome outcome =
+            app::RunStartupSequence(Parameters(), [this](const db::ConnectionParameters& p) {
+                settled_ = p;
+                Connection().Open(p);
+            });
         EXPECT_EQ(ProgramFiles(), files_before);
+        return outcome;
     }
 
     db::Connection& Connection() { return *connection_; }
-    // What the connection was opened with; all empty when the sequence ended before.
+    // What the sequence connected with; all empty when it ended before.
     const db::ConnectionParameters& Settled() const {
         static const db::ConnectionParameters kNone;
         return settled_ ? *settled_ : kNone;
@@ -165,20 +167,18 @@ TEST_F(StartupTest, TellsWhetherTheWindowGoesOn) {
     PutLibraryBesideProgram(Library::Loadable);
     CreateDatabaseIn(database_dir_);
 
-    EXPECT_EQ(app::RunStartupSequence(Parameters(), Connection()),
-              app::StartupOutcome::EndRequested);
+    EXPECT_EQ(Run(), app::StartupOutcome::EndRequested);
     EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
 
     Restart();
     WriteSettings("[main]\r\nDB_path={db}/elsewhere\r\n");
-    EXPECT_EQ(app::RunStartupSequence(Parameters(), Connection()),
-              app::StartupOutcome::EndRequested);
+    EXPECT_EQ(Run(), app::StartupOutcome::EndRequested);
     EXPECT_EQ(Events(), kCannotConnectEvents);
     EXPECT_FALSE(Connection().IsOpen());
 
     Restart();
     WriteSettings("[main]\r\nDB_path={db}\r\n");
-    EXPECT_EQ(app::RunStartupSequence(Parameters(), Connection()), app::StartupOutcome::Connected);
+    EXPECT_EQ(Run(), app::StartupOutcome::Connected);
     EXPECT_EQ(Events(), kNoEvents);
     EXPECT_TRUE(Connection().IsOpen());
 }
