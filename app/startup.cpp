@@ -8,7 +8,6 @@
 #include "app/operator_texts.h"
 #include "app/settings.h"
 #include "platform/file_system.h"
-#include "platform/profile_file.h"
 #include "platform/program_file.h"
 
 namespace app {
@@ -32,28 +31,12 @@ std::optional<std::string> FindClientLibrary(const std::string& program_director
     return std::nullopt;
 }
 
-// DB_path, or the default directory beside the program, which is then stored as DB_path. A
-// default that would not read back as it is (a program folder whose name holds a line break, or
-// one so long that the read would cut it) is used without being stored: stored, it would make
-// every later start fail, and the next start computes the same default again.
-std::string DatabaseDirectory(const std::string& program_directory) {
-    std::string directory =
-        ReadSetting(program_directory, names::kSettingsSection, names::kDatabasePathKey, "");
-    if (directory.empty()) {
-        directory = program_directory + std::string(names::kDefaultDatabaseDirectory);
-        if (platform::ProfileFile::ReadsBackUnchanged(directory)) {
-            WriteSetting(program_directory, names::kSettingsSection, names::kDatabasePathKey,
-                         directory);
-        }
-    }
-    return directory;
-}
-
 // Everything up to the connection: what to connect with, or nothing after an anticipated
 // failure (its box shown, the end request made).
 std::optional<db::ConnectionParameters> SettleConnection(const StartupParameters& startup,
-                                                         const std::string& program_directory) {
-    if (!platform::FileExists(SettingsFileName(program_directory))) {
+                                                         const std::string& program_directory,
+                                                         const Settings& settings) {
+    if (!settings.Exists()) {
         EndWithErrorBox(startup.application, texts::kNoSettingsFile);
         return std::nullopt;
     }
@@ -66,25 +49,23 @@ std::optional<db::ConnectionParameters> SettleConnection(const StartupParameters
         return std::nullopt;
     }
 
-    const std::string database_folder = DatabaseDirectory(program_directory);
+    const std::string database_folder = settings.DatabaseFolder();
     return db::ConnectionParameters{
         .client_library = std::move(*library),
         .database = database_folder + platform::kPathSeparator + std::string(names::kDatabaseFile),
         .user = std::string(names::kDatabaseUser),
-        .password = ReadSetting(program_directory, names::kSettingsSection, names::kPasswordKey,
-                                startup.default_password),
+        .password = settings.Password(startup.default_password),
     };
 }
 
 // After a failed connection: the error box, DB_path emptied so that the next start falls back to
 // the default folder, and the end request. A refused write is reported before the end request,
 // which would close its box.
-StartupOutcome EndAfterFailedConnection(ui::Application& application,
-                                        const std::string& program_directory) {
+StartupOutcome EndAfterFailedConnection(ui::Application& application, const Settings& settings) {
     // The cause is not shown: the operator is told only that the program cannot go on.
     application.ShowMessageBox(texts::kCannotConnect, texts::kErrorCaption, ui::MessageIcon::Error);
     try {
-        WriteSetting(program_directory, names::kSettingsSection, names::kDatabasePathKey, "");
+        settings.ForgetDatabaseFolder();
     } catch (const std::exception& error) {
         application.ShowException(error);
     }
@@ -97,8 +78,9 @@ StartupOutcome EndAfterFailedConnection(ui::Application& application,
 StartupOutcome RunStartupSequence(const StartupParameters& startup, const ConnectStep& connect) {
     const std::string program_directory =
         platform::DirectoryOf(startup.installation.program_file_name);
+    const Settings settings(program_directory);
     const std::optional<db::ConnectionParameters> parameters =
-        SettleConnection(startup, program_directory);
+        SettleConnection(startup, program_directory, settings);
     if (!parameters) {
         return StartupOutcome::EndRequested;
     }
@@ -108,7 +90,7 @@ StartupOutcome RunStartupSequence(const StartupParameters& startup, const Connec
     } catch (...) {
         // Whatever the cause: a library that cannot be loaded, a server out of reach, a refusal.
     }
-    return EndAfterFailedConnection(startup.application, program_directory);
+    return EndAfterFailedConnection(startup.application, settings);
 }
 
 }  // namespace app
