@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kDefaultPassword = VORTALON_DEFAULT_PASSWORD;
 
 // Watches for outside end requests for as long as the application lives. They may come before
-// the window exists (while the start-up sequence shows a box) and after it has gone.
+// the pass can run (while the start-up sequence shows a box) and after the window has gone.
 void EndOnOutsideRequest(ui::DesktopApplication& application, const OutsideEndRequests& requests,
                          const std::shared_ptr<MainWindow*>& window) {
     application.WatchReadable(requests.descriptor, [&application, take = requests.take, window] {

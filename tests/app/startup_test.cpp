@@ -36,7 +36,7 @@ const std::string kNoClientLibrary =
     "Библиотека libfbclient.so.2 не найдена. Приложение будет закрыто.";
 const std::string kCannotConnect =
     "Невозможно соединиться с базой данных. Приложение будет закрыто.";
-// The build's default password, as the window hands it to the sequence.
+// The build's default password, as the whole run hands it to the sequence.
 const std::string kDefaultPassword = "default-password";
 
 const std::vector<Event> kNoEvents;
@@ -62,8 +62,8 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 enum class Library { None, Loadable, Unloadable };
 
 // A program directory with its settings file and client library, a database directory, a
-// Firebird instance directory named by a registry of the test's own, and the parts of the main
-// window that the sequence works on.
+// Firebird instance directory named by a registry of the test's own, the application that shows
+// the boxes, and the connection that the sequence's connection step opens.
 class StartupTest : public ::testing::Test {
   protected:
     StartupTest() {

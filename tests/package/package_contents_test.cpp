@@ -24,6 +24,7 @@
 
 namespace {
 
+namespace names = app::names;
 namespace texts = app::texts;
 
 std::string PackageFile(std::string_view name) {
