@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/system_texts.h"
+#include "app/fixed_names.h"
 #include "keys/key_codes.h"
 
 namespace app {
@@ -12,11 +12,11 @@ namespace {
 std::int32_t CountRowsToFill(db::Cursor& rows) {
     // The cursor's text can change only while it is closed.
     rows.Close();
-    rows.SetSelectSQL(texts::kCountQuery);
+    rows.SetQuery(names::kCountQuery);
     rows.Open();
     std::int32_t count = 0;
-    if (!rows.Eof()) {
-        count = rows.Fields(0).AsInteger();
+    if (!rows.AtEnd()) {
+        count = rows.Column(0).AsInteger();
     }
     rows.Close();
     return count;
@@ -26,14 +26,13 @@ std::int32_t CountRowsToFill(db::Cursor& rows) {
 // returns no rows, so nothing of it needs closing afterwards.
 void UpdateCurrentRow(db::Cursor& rows, db::UpdateStatement& update) {
     // Setting the text anew discards the prepared form, so every row is prepared again.
-    update.ClearSQL();
-    update.SetSQL(texts::kUpdateStatement);
-    const std::string inhex = rows.Fields(0).AsString();
-    const std::string acky = rows.Fields(1).AsString();
-    update.ParamByName("id").SetAsInt64(HexToInt64(inhex));
-    update.ParamByName("cid").SetAsInt64(acky.empty() ? 0 : AckyToInt64(acky));
-    update.ParamByName("inhex").SetAsString(inhex);
-    update.ExecQuery();
+    update.SetText(names::kUpdateStatement);
+    const std::string inhex = rows.Column(0).AsString();
+    const std::string acky = rows.Column(1).AsString();
+    update.Parameter("id").SetAsInt64(keys::HexToInt64(inhex));
+    update.Parameter("cid").SetAsInt64(acky.empty() ? 0 : keys::AckyToInt64(acky));
+    update.Parameter("inhex").SetAsString(inhex);
+    update.Execute();
 }
 
 }  // namespace
@@ -43,10 +42,10 @@ void FillKeyTable(db::Cursor& rows, db::UpdateStatement& update, FillProgress& p
     if (count <= 0) {
         return;
     }
-    progress.Start(count);
-    rows.SetSelectSQL(texts::kRowSelection);
+    progress.RowsCounted(count);
+    rows.SetQuery(names::kRowSelection);
     rows.Open();
-    while (!rows.Eof()) {
+    while (!rows.AtEnd()) {
         UpdateCurrentRow(rows, update);
         progress.RowDone();
         if (progress.StopRequested()) {

@@ -19,7 +19,7 @@ class FillProgress {
 
     // Before the first row: how many rows lacking id have a uid (the rows delivered may be more
     // or fewer). Not told when that count is 0 or less, and then no row is updated.
-    virtual void Start(int counted_rows) = 0;
+    virtual void RowsCounted(int counted_rows) = 0;
     // After each row's update has been committed.
     virtual void RowDone() = 0;
     // Asked after each row: true ends the pass there, before the next row is read, with the

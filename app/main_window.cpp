@@ -1,43 +1,37 @@
 #include "app/main_window.h"
 
-#include "app/startup.h"
-#include "app/system_texts.h"
+#include "app/fixed_names.h"
+#include "app/operator_texts.h"
 #include "assets/pictures.h"
-#include "ui/handler_dispatch.h"
 #include "ui/jpeg_decoder.h"
 
 namespace app {
 namespace {
 
-// SYSDBA's password when settings.ini names none: the one the Firebird server is delivered with,
-// chosen at build time.
-constexpr const char* kDefaultPassword = VORTALON_DEFAULT_PASSWORD;
 constexpr ui::Size kClientSize{420, 160};
-constexpr std::uint32_t kBackgroundColor = 16444386;  // #E2EBFA, a pale blue
+constexpr ui::Color kBackgroundColor{226, 235, 250};  // #E2EBFA, a pale blue
 constexpr int kTopBandHeight = 89;
 constexpr int kProgressBarHeight = 17;
 constexpr int kStartDelayMilliseconds = 1000;
 
 }  // namespace
 
-MainWindow::MainWindow(ui::Application& application, Installation installation)
+MainWindow::MainWindow(ui::Application& application, db::Connection& connection)
     : ui::Form(application),
-      installation_(std::move(installation)),
       strip_(*this),
       banner_(*this),
       progress_(*this),
-      connection_(std::string(texts::kConnectionName)),
-      read_transaction_(connection_, std::string(texts::kReadTransactionName)),
-      write_transaction_(connection_, std::string(texts::kWriteTransactionName)),
-      update_(connection_, write_transaction_, std::string(texts::kUpdateName)),
-      rows_(connection_, read_transaction_, std::string(texts::kCursorName)),
+      read_transaction_(connection, std::string(names::kReadTransactionName)),
+      write_transaction_(connection, std::string(names::kWriteTransactionName)),
+      update_(connection, write_transaction_, std::string(names::kUpdateName)),
+      rows_(connection, read_transaction_, std::string(names::kCursorName)),
       start_timer_(*this),
       pass_messages_(application) {
     // The names by which tools and tests find the window and its parts.
     SetName("MainWindow");
     SetCaption(texts::kWindowCaption);
     SetClientSize(kClientSize);
-    SetColor(ui::Color::FromToolkit(kBackgroundColor));
+    SetColor(kBackgroundColor);
     SetFont(ui::Font{"Tahoma", 8});
 
     strip_.SetName("Strip");
@@ -60,36 +54,26 @@ MainWindow::MainWindow(ui::Application& application, Installation installation)
     start_timer_.SetOnTimer([this] { OnStartTimer(); });
 
     SetOnShow([this] { OnShow(); });
-
-    ui::RunHandler(application, [this] { RunStartup(); });
 }
 
 MainWindow::~MainWindow() = default;
 
-// Either way the window is shown: after an end request the message loop ends before the start
-// timer can tick.
-void MainWindow::RunStartup() {
-    RunStartupSequence({GetApplication(), installation_.registry, installation_.program_file_name,
-                        kDefaultPassword},
-                       connection_);
-}
-
 void MainWindow::OnShow() {
-    start_timer_.SetEnabled(true);
+    start_timer_.SetEnabled(pass_follows_);
 }
 
 void MainWindow::OnStartTimer() {
     // Disarmed first, so the pass runs once whatever it does.
     start_timer_.SetEnabled(false);
-    FillKeyTable();
+    RunPass();
 }
 
-void MainWindow::FillKeyTable() {
+void MainWindow::RunPass() {
     app::FillKeyTable(rows_, update_, *this);
     GetApplication().ShowMessageBox(texts::kDone, "", ui::MessageIcon::None);
 }
 
-void MainWindow::Start(int counted_rows) {
+void MainWindow::RowsCounted(int counted_rows) {
     progress_.SetMax(counted_rows);
     progress_.SetPosition(0);
 }

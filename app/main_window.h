@@ -1,15 +1,11 @@
 #pragma once
 
 // The program's one window: the product banner over a pale-blue band and a progress bar along
-// the bottom edge. Creating it runs the start-up sequence; showing it arms the start timer, whose
-// first tick runs the key table fill pass once.
-
-#include <functional>
-#include <string>
+// the bottom edge. Showing it arms the start timer, whose first tick runs the key table fill pass
+// once on the connection it was given.
 
 #include "app/fill_pass.h"
 #include "db/database.h"
-#include "platform/registry.h"
 #include "ui/application.h"
 #include "ui/form.h"
 #include "ui/frame_paced_messages.h"
@@ -19,59 +15,48 @@
 
 namespace app {
 
-// The installation as the program finds it: its own file, beside which settings.ini lies, and
-// the machine's registry.
-struct Installation {
-    std::string program_file_name;
-    const platform::Registry& registry;
-};
-
 class MainWindow final : public ui::Form, private FillProgress {
   public:
-    // Creates the controls in drawing order, then runs the start-up sequence. An error that the
-    // sequence does not catch goes to the default error report; the window is created all the
-    // same, with the connection closed.
-    MainWindow(ui::Application& application, Installation installation);
+    // Creates the controls in drawing order, and the pass's transactions and statements on
+    // `connection`, which the caller opens, closes, and keeps for as long as the window lives.
+    MainWindow(ui::Application& application, db::Connection& connection);
     ~MainWindow() override;
 
-    // At the end of the run, before the window goes: rolls back what is still active and
-    // detaches from the database.
-    void CloseConnection() noexcept { connection_.Close(); }
-    // For another thread: has the client library give up the attachment (db::Connection).
-    std::function<void()> AbandonDatabaseCall() const { return connection_.AbandonCall(); }
+    // For a start that ended in an end request: the window still shows for the instant before
+    // the message loop takes that request, and its start timer is not armed.
+    void WithoutPass() { pass_follows_ = false; }
 
     // Ends a running pass after the row in hand, for an end request from outside the window
     // system. A close of the window, by contrast, lets the pass run on to its end.
     void StopPassAfterRow() { stop_requested_ = true; }
 
   private:
-    void RunStartup();
     void OnShow();
     void OnStartTimer();
     // The fill pass, then its final message. Only the start timer's first tick runs it: the
     // window offers no way to.
-    void FillKeyTable();
+    void RunPass();
 
     // The progress bar follows the pass, and the window stays responsive: after a row, the
     // messages that arrived are let through when a display frame has passed since the last look.
-    void Start(int counted_rows) override;
+    void RowsCounted(int counted_rows) override;
     void RowDone() override;
     bool StopRequested() override { return stop_requested_; }
 
-    Installation installation_;
     // The controls, in creation order: later ones are drawn over earlier ones.
     ui::Image strip_;   // background of the top band, stretched over it
     ui::Image banner_;  // the product banner, drawn over the strip
     ui::ProgressBar progress_;
-    // The database objects, each after those it works with. The cursor counts and reads in the
-    // read transaction; the update writes in the write transaction, one commit per execution.
-    db::Connection connection_;
+    // The pass's database objects, each after those it works with. The cursor counts and reads
+    // in the read transaction; the update writes in the write transaction, one commit per
+    // execution.
     db::Transaction read_transaction_;
     db::Transaction write_transaction_;
     db::UpdateStatement update_;
     db::Cursor rows_;
     ui::Timer start_timer_;
     ui::FramePacedMessages pass_messages_;
+    bool pass_follows_ = true;
     bool stop_requested_ = false;
 };
 

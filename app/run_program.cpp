@@ -2,14 +2,23 @@
 
 #include <memory>
 
-#include "app/system_texts.h"
+#include "app/fixed_names.h"
+#include "app/main_window.h"
+#include "app/operator_texts.h"
+#include "app/startup.h"
+#include "db/connection.h"
+#include "ui/handler_dispatch.h"
 
 namespace app {
 
 namespace {
 
+// SYSDBA's password when settings.ini names none: the one the Firebird server is delivered with,
+// chosen at build time.
+constexpr const char* kDefaultPassword = VORTALON_DEFAULT_PASSWORD;
+
 // Watches for outside end requests for as long as the application lives. They may come before
-// the window exists (while the start-up sequence shows a box) and after it has gone.
+// the pass can run (while the start-up sequence shows a box) and after the window has gone.
 void EndOnOutsideRequest(ui::DesktopApplication& application, const OutsideEndRequests& requests,
                          const std::shared_ptr<MainWindow*>& window) {
     application.WatchReadable(requests.descriptor, [&application, take = requests.take, window] {
@@ -23,6 +32,21 @@ void EndOnOutsideRequest(ui::DesktopApplication& application, const OutsideEndRe
     });
 }
 
+// The start-up sequence, connecting `connection`. An error it does not catch goes to the default
+// error report and leaves the connection closed; the window then runs as after a connection,
+// and the pass fails at its first database operation.
+StartupOutcome RunStartup(ui::Application& application, const Installation& installation,
+                          db::Connection& connection) {
+    StartupOutcome outcome = StartupOutcome::Connected;
+    ui::RunHandler(application, [&] {
+        outcome = RunStartupSequence({application, installation, kDefaultPassword},
+                                     [&connection](const db::ConnectionParameters& parameters) {
+                                         connection.Open(parameters);
+                                     });
+    });
+    return outcome;
+}
+
 }  // namespace
 
 int RunProgram(ui::DesktopApplication& application, const Installation& installation,
@@ -32,17 +56,23 @@ int RunProgram(ui::DesktopApplication& application, const Installation& installa
     if (outside_end_requests != nullptr) {
         EndOnOutsideRequest(application, *outside_end_requests, window_reached);
     }
+    db::Connection connection(std::string(names::kConnectionName));
     {
-        MainWindow window(application, installation);
+        // Created before the start-up, which shows its boxes while the window is hidden.
+        MainWindow window(application, connection);
+        if (RunStartup(application, installation, connection) == StartupOutcome::EndRequested) {
+            window.WithoutPass();
+        }
         *window_reached = &window;
         // A request that the message loop cannot take, its thread stuck waiting for the
         // database, gives up the attachment instead.
         if (outside_end_requests != nullptr && outside_end_requests->set_overdue_action) {
-            outside_end_requests->set_overdue_action(window.AbandonDatabaseCall());
+            outside_end_requests->set_overdue_action(connection.AbandonCall());
         }
         application.Run(window);
         *window_reached = nullptr;
-        window.CloseConnection();
+        // Rolls back what is still active and detaches, before the window goes.
+        connection.Close();
     }
     return 0;
 }

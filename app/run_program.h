@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "app/main_window.h"
+#include "app/installation.h"
 #include "ui/desktop_application.h"
 
 namespace app {
@@ -17,9 +17,10 @@ struct OutsideEndRequests {
     std::function<void(std::function<void()>)> set_overdue_action;
 };
 
-// The whole run: sets the application title, creates the main window (which runs the start-up
-// sequence), runs the message loop until the end request, closes the database connections,
-// destroys the window. Returns the exit status, 0 on every path.
+// The whole run: sets the application title, creates the main window, runs the start-up
+// sequence while the window is still hidden, then the message loop until the end request; at the
+// end closes the database connection, then destroys the window. Returns the exit status, 0 on
+// every path.
 //
 // An outside end request ends the run as promptly as the row in hand allows: a running pass
 // stops after it, boxes that are up close, and the run ends as after a close of the window,

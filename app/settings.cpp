@@ -2,27 +2,46 @@
 
 #include <stdexcept>
 
-#include "app/system_texts.h"
-#include "platform/profile_file.h"
+#include "app/fixed_names.h"
+#include "app/operator_texts.h"
+#include "platform/file_system.h"
 
 namespace app {
 
-std::string SettingsFileName(std::string_view program_directory) {
-    return std::string(program_directory) + std::string(texts::kSettingsFile);
+Settings::Settings(std::string program_directory)
+    : program_directory_(std::move(program_directory)),
+      file_(program_directory_ + std::string(names::kSettingsFile)) {}
+
+bool Settings::Exists() const {
+    return platform::FileExists(FileName());
 }
 
-// Each call opens the file anew, so that the program never works on a stale copy.
-std::string ReadSetting(std::string_view program_directory, std::string_view section,
-                        std::string_view key, std::string_view default_value) {
-    const platform::ProfileFile file(SettingsFileName(program_directory));
-    return file.ReadString(section, key, default_value);
+std::string Settings::DatabaseFolder() const {
+    std::string folder = Read(names::kDatabasePathKey, "");
+    if (folder.empty()) {
+        folder = program_directory_ + std::string(names::kDefaultDatabaseDirectory);
+        if (platform::ProfileFile::ReadsBackUnchanged(folder)) {
+            Write(names::kDatabasePathKey, folder);
+        }
+    }
+    return folder;
 }
 
-void WriteSetting(std::string_view program_directory, std::string_view section,
-                  std::string_view key, std::string_view value) {
-    const platform::ProfileFile file(SettingsFileName(program_directory));
-    if (!file.WriteString(section, key, value)) {
-        throw std::runtime_error(std::string(texts::kUnableToWrite) + file.FileName());
+std::string Settings::Password(std::string_view default_password) const {
+    return Read(names::kPasswordKey, default_password);
+}
+
+void Settings::ForgetDatabaseFolder() const {
+    Write(names::kDatabasePathKey, "");
+}
+
+std::string Settings::Read(std::string_view key, std::string_view default_value) const {
+    return file_.ReadString(names::kSettingsSection, key, default_value);
+}
+
+void Settings::Write(std::string_view key, std::string_view value) const {
+    if (!file_.WriteString(names::kSettingsSection, key, value)) {
+        throw std::runtime_error(std::string(texts::kUnableToWrite) + FileName());
     }
 }
 

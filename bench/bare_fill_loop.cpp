@@ -327,8 +327,8 @@ class RowUpdate {
         update_.Drop();
         write_.Start();
         update_.PrepareUpdate(write_, kUpdateStatement, parameters_);
-        id_ = HexToInt64(inhex);
-        cid_ = acky.empty() ? 0 : AckyToInt64(acky);
+        id_ = keys::HexToInt64(inhex);
+        cid_ = acky.empty() ? 0 : keys::AckyToInt64(acky);
         inhex_ = inhex;
         SetInt64(parameters_.Var(0), id_, not_null_[0]);
         SetInt64(parameters_.Var(1), cid_, not_null_[1]);

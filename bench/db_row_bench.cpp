@@ -26,14 +26,13 @@ void BM_UpdateOneRow(benchmark::State& state) {
 
     std::int64_t row = 0;
     for (auto _ : state) {
-        update.ClearSQL();
-        update.SetSQL("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex");
-        update.ParamByName("id").SetAsInt64(row);
-        update.ParamByName("cid").SetAsInt64(786466);
+        update.SetText("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex");
+        update.Parameter("id").SetAsInt64(row);
+        update.Parameter("cid").SetAsInt64(786466);
         std::string key = "K";
         key += std::to_string(row % 1000);
-        update.ParamByName("inhex").SetAsString(key);
-        update.ExecQuery();
+        update.Parameter("inhex").SetAsString(key);
+        update.Execute();
         ++row;
     }
     state.SetItemsProcessed(row);

@@ -18,7 +18,7 @@ namespace {
 // The window's share of a row is measured apart (progress_row_bench); here only the rows count.
 class CountedRows final : public app::FillProgress {
   public:
-    void Start(int) override {}
+    void RowsCounted(int) override {}
     void RowDone() override { ++done; }
     std::int64_t done = 0;
 };

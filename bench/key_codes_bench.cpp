@@ -21,7 +21,7 @@ void BM_HexToInt64(benchmark::State& state) {
     const auto keys = HexKeys();
     for (auto _ : state) {
         for (const auto& key : keys) {
-            benchmark::DoNotOptimize(HexToInt64(key));
+            benchmark::DoNotOptimize(keys::HexToInt64(key));
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));
@@ -32,7 +32,7 @@ void BM_AckyToInt64(benchmark::State& state) {
     const auto keys = AckyKeys();
     for (auto _ : state) {
         for (const auto& key : keys) {
-            benchmark::DoNotOptimize(AckyToInt64(key));
+            benchmark::DoNotOptimize(keys::AckyToInt64(key));
         }
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(keys.size()));

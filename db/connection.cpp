@@ -4,10 +4,11 @@
 #include <optional>
 #include <utility>
 
+#include "db/detail/attachment.h"
 #include "db/detail/client_api.h"
+#include "db/detail/parameter_block.h"
 #include "db/detail/server_error.h"
 #include "db/error.h"
-#include "db/parameter_block.h"
 #include "platform/file_system.h"
 #include "platform/shared_library.h"
 #include "platform/text/system_text.h"
@@ -25,9 +26,9 @@ namespace {
 // a name through the locale's character set on its way to the file system, so Open also gives
 // the library a UTF-8 character type for the attachment (platform/utf8_character_type.h).
 #ifdef _WIN32
-constexpr FileNameText kFileNameText = FileNameText::System;
+constexpr detail::FileNameText kFileNameText = detail::FileNameText::System;
 #else
-constexpr FileNameText kFileNameText = FileNameText::Utf8;
+constexpr detail::FileNameText kFileNameText = detail::FileNameText::Utf8;
 #endif
 
 constexpr std::string_view kCannotLoadLibrary = "Can't load library ";
@@ -52,13 +53,58 @@ bool IsLocalFileName(std::string_view name) {
 
 }  // namespace
 
-Connection::Connection(std::string name) : name_(std::move(name)) {}
+// The connection's attachment with its sender name, and a lost attachment until it is let go.
+class Connection::State final : public detail::Attachment {
+  public:
+    explicit State(std::string name) : name_(std::move(name)) {}
+    ~State() { Close(); }
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
 
-Connection::~Connection() {
-    Close();
-}
+    void Open(const ConnectionParameters& parameters);
+    void Close() noexcept;
+    void RequireOpen() const override;
+    void Check(std::intptr_t* status, std::string_view sender) override;
+
+  private:
+    // Marks it closed without contacting the server: the attachment, its transactions and its
+    // statements are forgotten.
+    void Forget() noexcept;
+    // The database's SQL dialect; the call's outcome is left in `status`.
+    long AskDialect(std::intptr_t* status);
+    void Detach(detail::ApiHandle& handle) noexcept;
+
+    std::string name_;
+    // An attachment forgotten after the database went away, until the next Open or Close
+    // releases it.
+    detail::ApiHandle forgotten_{};
+};
+
+Connection::Connection(std::string name) : state_(std::make_unique<State>(std::move(name))) {}
+
+Connection::~Connection() = default;
 
 void Connection::Open(const ConnectionParameters& parameters) {
+    state_->Open(parameters);
+}
+
+void Connection::Close() noexcept {
+    state_->Close();
+}
+
+bool Connection::IsOpen() const {
+    return state_->IsOpen();
+}
+
+unsigned short Connection::Dialect() const {
+    return state_->Dialect();
+}
+
+detail::Attachment& Connection::Attachment() {
+    return *state_;
+}
+
+void Connection::State::Open(const ConnectionParameters& parameters) {
     if (IsOpen()) {
         return;
     }
@@ -81,16 +127,19 @@ void Connection::Open(const ConnectionParameters& parameters) {
     if (IsLocalFileName(database) && platform::IsLinkLoop(database)) {
         throw Error(name_ + std::string(kCannotResolveName) + database);
     }
-    const std::string block =
-        ParameterBlock(platform::text::ToSystemText(parameters.user),
-                       platform::text::ToSystemText(parameters.password), kFileNameText);
+    const detail::ParameterBlock block = detail::MakeParameterBlock(
+        platform::text::ToSystemText(parameters.user),
+        platform::text::ToSystemText(parameters.password), kFileNameText);
+    if (!block.too_long_item.empty()) {
+        throw Error("Database parameter \"" + std::string(block.too_long_item) + "\" is too long");
+    }
     const std::string database_name = platform::text::ToSystemText(database);
 
     Detach(forgotten_);
     api_ = std::make_unique<detail::ClientApi>(*api);
     ISC_STATUS_ARRAY status{};
     api_->attach_database(status, 0, database_name.c_str(), &handle_,
-                          static_cast<short>(block.size()), block.data());
+                          static_cast<short>(block.bytes.size()), block.bytes.data());
     if (status[1] != 0) {
         handle_ = {};
     }
@@ -108,18 +157,18 @@ void Connection::Open(const ConnectionParameters& parameters) {
 }
 
 std::function<void()> Connection::AbandonCall() const {
-    if (!IsOpen() || api_->cancel_operation == nullptr) {
+    if (!state_->IsOpen() || state_->Api().cancel_operation == nullptr) {
         return [] {};
     }
     // Values only: the library stays loaded until the process ends, and it looks a handle up
     // in its own table.
-    return [cancel = api_->cancel_operation, handle = handle_]() mutable {
+    return [cancel = state_->Api().cancel_operation, handle = state_->Handle()]() mutable {
         ISC_STATUS_ARRAY ignored{};
         cancel(ignored, &handle, fb_cancel_abort);
     };
 }
 
-void Connection::Close() noexcept {
+void Connection::State::Close() noexcept {
     ISC_STATUS_ARRAY status{};
     if (IsOpen()) {
         AskDialect(status);  // whether the attachment still answers
@@ -145,13 +194,13 @@ void Connection::Close() noexcept {
     Detach(forgotten_);
 }
 
-void Connection::RequireOpen() const {
+void Connection::State::RequireOpen() const {
     if (!IsOpen()) {
         throw Error(name_ + std::string(kNotOpen));
     }
 }
 
-void Connection::Check(std::intptr_t* status, std::string_view sender) {
+void Connection::State::Check(std::intptr_t* status, std::string_view sender) {
     if (status[0] != isc_arg_gds || status[1] == 0) {
         return;
     }
@@ -166,7 +215,7 @@ void Connection::Check(std::intptr_t* status, std::string_view sender) {
     throw Error(platform::text::Win1251ToUtf8(text), sql_code, status);
 }
 
-void Connection::Forget() noexcept {
+void Connection::State::Forget() noexcept {
     if (!IsOpen()) {
         return;
     }
@@ -182,7 +231,7 @@ void Connection::Forget() noexcept {
     forgotten_ = std::exchange(handle_, detail::ApiHandle{});
 }
 
-long Connection::AskDialect(std::intptr_t* status) {
+long Connection::State::AskDialect(std::intptr_t* status) {
     const char items[] = {isc_info_db_sql_dialect, isc_info_end};
     std::array<char, 16> reply{};
     api_->database_info(status, &handle_, static_cast<short>(sizeof items), items,
@@ -199,7 +248,7 @@ long Connection::AskDialect(std::intptr_t* status) {
     return api_->vax_integer(&reply[3], static_cast<short>(length));
 }
 
-void Connection::Detach(detail::ApiHandle& handle) noexcept {
+void Connection::State::Detach(detail::ApiHandle& handle) noexcept {
     if (handle != detail::ApiHandle{}) {
         ISC_STATUS_ARRAY ignored{};
         api_->detach_database(ignored, &handle);

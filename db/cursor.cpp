@@ -4,8 +4,9 @@
 #include <utility>
 
 #include "db/connection.h"
+#include "db/detail/attachment.h"
+#include "db/detail/statement.h"
 #include "db/error.h"
-#include "db/statement.h"
 #include "db/transaction.h"
 
 namespace db {
@@ -83,33 +84,34 @@ void Field::RaiseUnreadable(const char* as) const {
 }
 
 Cursor::Cursor(Connection& connection, Transaction& transaction, std::string name)
-    : connection_(connection),
+    : attachment_(connection.Attachment()),
       transaction_(transaction),
       name_(std::move(name)),
-      statement_(std::make_unique<Statement>(connection, name_ + std::string(kStatementSuffix),
-                                             Statement::Kind::Select)) {}
+      statement_(std::make_unique<detail::Statement>(
+          attachment_, name_ + std::string(kStatementSuffix), detail::Statement::Kind::Select)) {}
 
 Cursor::~Cursor() = default;
 
-void Cursor::SetSelectSQL(std::string_view text) {
+void Cursor::SetQuery(std::string_view text) {
     if (open_) {
         throw Error(name_ + ": Cannot change the select text of an open data set");
     }
-    select_sql_ = text;
+    query_ = text;
     row_.clear();
     statement_->Release();
 }
 
 void Cursor::Open() {
-    connection_.RequireOpen();
+    attachment_.RequireOpen();
     if (open_) {
         return;
     }
-    statement_->Prepare(transaction_, select_sql_);
+    detail::ApiHandle& transaction = transaction_.Started();
+    statement_->Prepare(transaction, query_);
     row_.resize(statement_->Columns().Count());
-    statement_->Execute(transaction_);
+    statement_->Execute(transaction);
     open_ = true;
-    eof_ = false;
+    at_end_ = false;
     for (ColumnValue& value : row_) {
         value.kind = Kind::Null;
     }
@@ -119,22 +121,22 @@ void Cursor::Open() {
 void Cursor::Close() {
     if (open_) {
         open_ = false;
-        eof_ = true;
+        at_end_ = true;
         statement_->CloseCursor();
     }
 }
 
 void Cursor::Next() {
-    connection_.RequireOpen();
+    attachment_.RequireOpen();
     RequireActive();
-    if (!eof_) {
+    if (!at_end_) {
         FetchRow();
     }
 }
 
 void Cursor::FetchRow() {
     if (!statement_->Fetch()) {
-        eof_ = true;
+        at_end_ = true;
         return;
     }
     for (std::size_t i = 0; i < row_.size(); ++i) {
@@ -142,7 +144,7 @@ void Cursor::FetchRow() {
     }
 }
 
-Field Cursor::Fields(int index) const {
+Field Cursor::Column(int index) const {
     RequireActive();
     if (index < 0 || static_cast<std::size_t>(index) >= row_.size()) {
         throw Error(name_ + ": Field index out of range: " + std::to_string(index));

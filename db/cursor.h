@@ -9,8 +9,11 @@
 namespace db {
 
 class Connection;
-class Statement;
 class Transaction;
+namespace detail {
+class Attachment;
+class Statement;
+}  // namespace detail
 
 // A column of the current row, decoded from the client library's buffer.
 struct ColumnValue {
@@ -50,8 +53,9 @@ class Cursor {
     Cursor(const Cursor&) = delete;
     Cursor& operator=(const Cursor&) = delete;
 
-    // Only while closed: discards the prepared statement; the next Open prepares the new text.
-    void SetSelectSQL(std::string_view text);
+    // The SELECT text the next Open runs. Only while closed: discards the prepared statement; the
+    // next Open prepares the new text.
+    void SetQuery(std::string_view text);
 
     // Starts the transaction if needed, prepares if needed, opens the cursor and fetches the
     // first row. Nothing when already open.
@@ -62,24 +66,24 @@ class Cursor {
 
     // True after Open of an empty result (the columns then read as null) and after a Next that
     // found no further row (the last row then stays current); also while closed.
-    bool Eof() const { return eof_; }
-    // Fetches one more row and makes it current; at the end sets Eof instead.
+    bool AtEnd() const { return at_end_; }
+    // Fetches one more row and makes it current; at the end sets AtEnd instead.
     void Next();
 
     // Column `index` (from 0) of the current row.
-    Field Fields(int index) const;
+    Field Column(int index) const;
 
   private:
     void RequireActive() const;
     void FetchRow();
 
-    Connection& connection_;
+    detail::Attachment& attachment_;
     Transaction& transaction_;
     std::string name_;
-    std::string select_sql_;
-    std::unique_ptr<Statement> statement_;
+    std::string query_;
+    std::unique_ptr<detail::Statement> statement_;
     bool open_ = false;
-    bool eof_ = true;
+    bool at_end_ = true;
     std::vector<ColumnValue> row_;
 };
 

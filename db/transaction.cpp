@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "db/connection.h"
+#include "db/detail/attachment.h"
 #include "db/detail/client_api.h"
 
 namespace db {
@@ -21,32 +22,39 @@ constexpr char kParameters[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_nowait,
 }  // namespace
 
 Transaction::Transaction(Connection& connection, std::string name)
-    : connection_(connection), name_(std::move(name)) {
-    connection_.transactions_.push_back(&handle_);
+    : attachment_(connection.Attachment()), name_(std::move(name)) {
+    attachment_.AddTransaction(handle_);
 }
 
 Transaction::~Transaction() {
     if (Active()) {
         ISC_STATUS_ARRAY ignored{};
-        connection_.api_->rollback_transaction(ignored, &handle_);
+        attachment_.Api().rollback_transaction(ignored, &handle_);
     }
-    std::erase(connection_.transactions_, &handle_);
+    attachment_.RemoveTransaction(handle_);
 }
 
 void Transaction::Start() {
-    connection_.RequireOpen();
-    TransactionExistenceBlock block{&connection_.handle_, static_cast<int>(sizeof kParameters),
+    attachment_.RequireOpen();
+    TransactionExistenceBlock block{&attachment_.Handle(), static_cast<int>(sizeof kParameters),
                                     kParameters};
     ISC_STATUS_ARRAY status{};
-    connection_.api_->start_multiple(status, &handle_, 1, &block);
-    connection_.Check(status, name_);
+    attachment_.Api().start_multiple(status, &handle_, 1, &block);
+    attachment_.Check(status, name_);
 }
 
 void Transaction::Commit() {
-    connection_.RequireOpen();
+    attachment_.RequireOpen();
     ISC_STATUS_ARRAY status{};
-    connection_.api_->commit_transaction(status, &handle_);
-    connection_.Check(status, name_);
+    attachment_.Api().commit_transaction(status, &handle_);
+    attachment_.Check(status, name_);
+}
+
+detail::ApiHandle& Transaction::Started() {
+    if (!Active()) {
+        Start();
+    }
+    return handle_;
 }
 
 }  // namespace db

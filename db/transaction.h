@@ -7,7 +7,9 @@
 namespace db {
 
 class Connection;
-class Statement;
+namespace detail {
+class Attachment;
+}
 
 // A transaction on its connection, started with the parameters write, no-wait, record-version,
 // read-committed. It owns its server handle: destroyed while still active, it is rolled back,
@@ -27,10 +29,12 @@ class Transaction {
     // A full commit. A failed one raises and leaves the transaction active.
     void Commit();
 
-  private:
-    friend class Statement;
+    // For the layer's statements: the handle to run them in, the transaction started first unless
+    // it is active.
+    detail::ApiHandle& Started();
 
-    Connection& connection_;
+  private:
+    detail::Attachment& attachment_;
     std::string name_;
     detail::ApiHandle handle_{};
 };

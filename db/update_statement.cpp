@@ -3,8 +3,10 @@
 #include <limits>
 #include <utility>
 
+#include "db/connection.h"
+#include "db/detail/named_params.h"
+#include "db/detail/statement.h"
 #include "db/error.h"
-#include "db/statement.h"
 #include "db/transaction.h"
 
 namespace db {
@@ -17,16 +19,16 @@ bool IsText(const XSQLVAR& described) {
 // `var` holds the parameter as the server described it. Every parameter is sent as nullable, so
 // that any of them can carry null. The client library only reads a parameter's data, which
 // stays in `param`.
-void Bind(XSQLVAR& var, short& null_flag, const Param& param, const std::string& sender) {
+void Bind(XSQLVAR& var, short& null_flag, const ParameterValue& param, const std::string& sender) {
     var.sqlind = &null_flag;
     null_flag = 0;
-    if (param.kind() == Param::Kind::Int64) {
+    if (param.kind() == ParameterValue::Kind::Int64) {
         var.sqltype = SQL_INT64 | 1;
         var.sqlscale = 0;
         var.sqlsubtype = 0;
         var.sqllen = sizeof(std::int64_t);
         var.sqldata = const_cast<char*>(reinterpret_cast<const char*>(&param.AsInt64()));
-    } else if (param.kind() == Param::Kind::Text) {
+    } else if (param.kind() == ParameterValue::Kind::Text) {
         const std::string& text = param.AsString();
         if (text.size() > static_cast<std::size_t>(std::numeric_limits<short>::max())) {
             throw Error(sender + ": parameter value too long");
@@ -51,51 +53,50 @@ void Bind(XSQLVAR& var, short& null_flag, const Param& param, const std::string&
 UpdateStatement::UpdateStatement(Connection& connection, Transaction& transaction, std::string name)
     : transaction_(transaction),
       name_(std::move(name)),
-      statement_(std::make_unique<Statement>(connection, name_, Statement::Kind::Update)) {}
+      text_(std::make_unique<detail::PositionalText>()),
+      statement_(std::make_unique<detail::Statement>(connection.Attachment(), name_,
+                                                     detail::Statement::Kind::NotSelect)) {}
 
 UpdateStatement::~UpdateStatement() = default;
 
-void UpdateStatement::ClearSQL() {
-    SetSQL({});
-}
-
-void UpdateStatement::SetSQL(std::string_view text) {
-    detail::ToPositional(text, text_);
+void UpdateStatement::SetText(std::string_view text) {
+    detail::ToPositional(text, *text_);
     // Never shrunk, so that the values keep their storage from text to text.
-    if (params_.size() < text_.names.size()) {
-        params_.resize(text_.names.size());
+    if (values_.size() < text_->names.size()) {
+        values_.resize(text_->names.size());
     }
-    for (Param& param : params_) {
-        param.Clear();
+    for (ParameterValue& value : values_) {
+        value.Clear();
     }
     statement_->Release();
 }
 
-Param& UpdateStatement::ParamByName(std::string_view name) {
-    const std::size_t index = text_.IndexOf(name);
-    if (index == text_.names.size()) {
+ParameterValue& UpdateStatement::Parameter(std::string_view name) {
+    const std::size_t index = text_->IndexOf(name);
+    if (index == text_->names.size()) {
         throw Error("Parameter \"" + std::string(name) + "\" does not exist in " + name_);
     }
-    return params_[index];
+    return values_[index];
 }
 
 // The fill pass's path for every row: start, prepare, bind, execute, commit.
-void UpdateStatement::ExecQuery() {
-    statement_->Prepare(transaction_, text_.sql);
+void UpdateStatement::Execute() {
+    detail::ApiHandle& transaction = transaction_.Started();
+    statement_->Prepare(transaction, text_->sql);
     BindParameters();
-    statement_->Execute(transaction_);
+    statement_->Execute(transaction);
     transaction_.Commit();
 }
 
 void UpdateStatement::BindParameters() {
-    SqlArea& area = statement_->Parameters();
-    if (area.Count() != text_.positions.size()) {
+    detail::SqlArea& area = statement_->Parameters();
+    if (area.Count() != text_->positions.size()) {
         throw Error(name_ + ": the statement takes " + std::to_string(area.Count()) +
-                    " parameters, its text names " + std::to_string(text_.positions.size()));
+                    " parameters, its text names " + std::to_string(text_->positions.size()));
     }
     for (std::size_t i = 0; i < area.Count(); ++i) {
         area[i] = statement_->Described(i);
-        Bind(area[i], area.NullFlag(i), params_[text_.positions[i]], name_);
+        Bind(area[i], area.NullFlag(i), values_[text_->positions[i]], name_);
     }
 }
 

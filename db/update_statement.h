@@ -6,17 +6,18 @@
 #include <string_view>
 #include <vector>
 
-#include "db/detail/named_params.h"
-
 namespace db {
 
 class Connection;
-class Statement;
 class Transaction;
+namespace detail {
+class Statement;
+struct PositionalText;
+}  // namespace detail
 
 // The value a named parameter of the update statement is to be executed with. The value stays
 // in place until it changes, so that the execution reads it from here.
-class Param {
+class ParameterValue {
   public:
     enum class Kind { Null, Int64, Text };
 
@@ -45,7 +46,7 @@ class Param {
 
 // The update statement: runs a parameterised text that returns no rows in its transaction,
 // starting the transaction when it is not active and committing it after every successful
-// execution.
+// execution. Its text names its parameters as ":name".
 class UpdateStatement {
   public:
     // `name`: the sender name its errors carry.
@@ -54,28 +55,28 @@ class UpdateStatement {
     UpdateStatement(const UpdateStatement&) = delete;
     UpdateStatement& operator=(const UpdateStatement&) = delete;
 
-    // Each change drops the prepared statement; the next execution prepares the text again, even
-    // when it is unchanged. The parameters are those the new text names, none set (null).
-    void ClearSQL();
-    void SetSQL(std::string_view text);
+    // Replaces the text and drops the prepared statement: the next execution prepares the text
+    // again, even when it is unchanged. The parameters are those the new text names, none set
+    // (null).
+    void SetText(std::string_view text);
 
-    // Looked up without regard to letter case; raises "Parameter "<name>" does not exist in
-    // <statement>" for a name the text does not hold.
-    Param& ParamByName(std::string_view name);
+    // The value of the parameter `name`, looked up without regard to letter case; raises
+    // "Parameter "<name>" does not exist in <statement>" for a name the text does not hold.
+    ParameterValue& Parameter(std::string_view name);
 
     // Starts the transaction if needed, prepares if needed, executes, and commits at once with a
     // full commit. A failed execution or commit raises and rolls nothing back: the transaction
     // stays active, and the next execution runs in it.
-    void ExecQuery();
+    void Execute();
 
   private:
     void BindParameters();
 
     Transaction& transaction_;
     std::string name_;
-    detail::PositionalText text_;
-    std::vector<Param> params_;  // the first ones for the names of text_, in order
-    std::unique_ptr<Statement> statement_;
+    std::unique_ptr<detail::PositionalText> text_;
+    std::vector<ParameterValue> values_;  // the first ones for the names of text_, in order
+    std::unique_ptr<detail::Statement> statement_;
 };
 
 }  // namespace db

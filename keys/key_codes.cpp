@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+namespace keys {
 namespace {
 
 constexpr std::string_view kDigits = "0123456789ABCDEF";
@@ -140,3 +141,5 @@ std::int64_t AckyToInt64(std::string_view text) noexcept {
     const std::uint32_t second = ReadPart(text.substr(separator + 1)).value_or(0);
     return HexToInt64(WriteHex(first, 2) + WriteHex(second, 4));
 }
+
+}  // namespace keys

@@ -24,12 +24,6 @@ struct Color {
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
 
-    // The toolkit's colour number: red in the low byte, then green, then blue.
-    static constexpr Color FromToolkit(std::uint32_t value) {
-        return Color{static_cast<std::uint8_t>(value & 0xFFu),
-                     static_cast<std::uint8_t>((value >> 8) & 0xFFu),
-                     static_cast<std::uint8_t>((value >> 16) & 0xFFu)};
-    }
     friend bool operator==(const Color&, const Color&) = default;
 };
 

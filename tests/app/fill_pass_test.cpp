@@ -25,7 +25,7 @@ class RecordedProgress final : public app::FillProgress {
     explicit RecordedProgress(std::function<void()> after_row = {}, int stop_after = -1)
         : after_row_(std::move(after_row)), stop_after_(stop_after) {}
 
-    void Start(int counted_rows) override {
+    void RowsCounted(int counted_rows) override {
         events.push_back("start " + std::to_string(counted_rows));
     }
     void RowDone() override {

@@ -27,13 +27,26 @@ class SettingsTest : public ::testing::Test {
 };
 
 TEST_F(SettingsTest, AreSettingsIniInTheProgramDirectory) {
-    EXPECT_EQ(app::SettingsFileName("/opt/vortalon/"), "/opt/vortalon/settings.ini");
+    EXPECT_EQ(app::Settings("/opt/vortalon/").FileName(), "/opt/vortalon/settings.ini");
+    const app::Settings settings(program_directory_);
+    EXPECT_FALSE(settings.Exists());
     std::ofstream(file_, std::ios::binary) << "[main]\r\nDB_pass=pw\r\n";
+    EXPECT_TRUE(settings.Exists());
 
-    EXPECT_EQ(app::ReadSetting(program_directory_, "main", "DB_pass", "d"), "pw");
-    EXPECT_EQ(app::ReadSetting(program_directory_, "main", "DB_path", "d"), "d");
-    app::WriteSetting(program_directory_, "main", "DB_path", "/srv/DB");
-    EXPECT_EQ(ReadBytes(file_), "[main]\r\nDB_pass=pw\r\nDB_path=/srv/DB\r\n");
+    EXPECT_EQ(settings.Password("default"), "pw");
+    EXPECT_EQ(settings.DatabaseFolder(), program_directory_ + "DB");
+    EXPECT_EQ(ReadBytes(file_), "[main]\r\nDB_pass=pw\r\nDB_path=" + program_directory_ + "DB\r\n");
+}
+
+// Nothing is kept: every question goes to the file as it is now.
+TEST_F(SettingsTest, AskTheFileAnewEveryTime) {
+    const app::Settings settings(program_directory_);
+    EXPECT_EQ(settings.Password("default"), "default");
+    std::ofstream(file_, std::ios::binary) << "[main]\nDB_path=/srv/DB\nDB_pass=\n";
+    EXPECT_EQ(settings.Password("default"), "");
+    EXPECT_EQ(settings.DatabaseFolder(), "/srv/DB");
+    settings.ForgetDatabaseFolder();
+    EXPECT_EQ(ReadBytes(file_), "[main]\nDB_path=\nDB_pass=\n");
 }
 
 TEST_F(SettingsTest, RefusedWriteRaisesWithTheFileName) {
@@ -43,7 +56,7 @@ TEST_F(SettingsTest, RefusedWriteRaisesWithTheFileName) {
 
     app_test::RunAsUnprivilegedUser([&] {
         try {
-            app::WriteSetting(program_directory_, "main", "DB_path", "");
+            app::Settings(program_directory_).ForgetDatabaseFolder();
             ADD_FAILURE() << "the write was not refused";
         } catch (const std::runtime_error& error) {
             EXPECT_STREQ(error.what(), ("Unable to write to " + file_.string()).c_str());

@@ -46,7 +46,7 @@ const std::string kNoClientLibrary =
     "Библиотека libfbclient.so.2 не найдена. Приложение будет закрыто.";
 const std::string kCannotConnect =
     "Невозможно соединиться с базой данных. Приложение будет закрыто.";
-// The build's default password, as the window hands it to the sequence.
+// The build's default password, as the whole run hands it to the sequence.
 const std::string kDefaultPassword = "default-password";
 
 const std::vector<Event> kNoEvents;
@@ -72,8 +72,8 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 enum class Library { None, Loadable, Unloadable };
 
 // A program directory with its settings file and client library, a database directory, a
-// Firebird instance directory named by a registry of the test's own, and the parts of the main
-// window that the sequence works on.
+// Firebird instance directory named by a registry of the test's own, the application that shows
+// the boxes, and the connection that the sequence's connection step opens.
 class StartupTest : public ::testing::Test {
   protected:
     StartupTest() {
@@ -127,23 +127,25 @@ class StartupTest : public ::testing::Test {
     }
 
     app::StartupParameters Parameters() {
-        return {application_, registry_, (program_ / "vortalon_sql").string(), kDefaultPassword};
+        return {application_, {(program_ / "vortalon_sql").string(), registry_}, kDefaultPassword};
     }
 
-    // Runs the sequence in its two halves, keeping what the first one settled, and checks that
-    // it writes no file but the settings file.
-    void Run() {
+    // Runs the sequence, keeping what it connected with, and checks that it writes no file but
+    // the settings file.
+    app::StartupOutcome Run() {
         const std::set<fs::path> files_before = ProgramFiles();
         settled_.reset();
-        settled_ = app::SettleConnection(Parameters());
-        if (settled_) {
-            app::OpenConnection(Parameters(), *settled_, Connection());
-        }
+        const app::StartupOutcome outcome =
+            app::RunStartupSequence(Parameters(), [this](const db::ConnectionParameters& p) {
+                settled_ = p;
+                Connection().Open(p);
+            });
         EXPECT_EQ(ProgramFiles(), files_before);
+        return outcome;
     }
 
     db::Connection& Connection() { return *connection_; }
-    // What the connection was opened with; all empty when the sequence ended before.
+    // What the sequence connected with; all empty when it ended before.
     const db::ConnectionParameters& Settled() const {
         static const db::ConnectionParameters kNone;
         return settled_ ? *settled_ : kNone;
@@ -175,20 +177,18 @@ TEST_F(StartupTest, TellsWhetherTheWindowGoesOn) {
     PutLibraryBesideProgram(Library::Loadable);
     CreateDatabaseIn(database_dir_);
 
-    EXPECT_EQ(app::RunStartupSequence(Parameters(), Connection()),
-              app::StartupOutcome::EndRequested);
+    EXPECT_EQ(Run(), app::StartupOutcome::EndRequested);
     EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
 
     Restart();
     WriteSettings("[main]\r\nDB_path={db}/elsewhere\r\n");
-    EXPECT_EQ(app::RunStartupSequence(Parameters(), Connection()),
-              app::StartupOutcome::EndRequested);
+    EXPECT_EQ(Run(), app::StartupOutcome::EndRequested);
     EXPECT_EQ(Events(), kCannotConnectEvents);
     EXPECT_FALSE(Connection().IsOpen());
 
     Restart();
     WriteSettings("[main]\r\nDB_path={db}\r\n");
-    EXPECT_EQ(app::RunStartupSequence(Parameters(), Connection()), app::StartupOutcome::Connected);
+    EXPECT_EQ(Run(), app::StartupOutcome::Connected);
     EXPECT_EQ(Events(), kNoEvents);
     EXPECT_TRUE(Connection().IsOpen());
 }
@@ -750,14 +750,16 @@ TEST_P(FailedConnection, EmptiesDBPathOnlyWhenTheFailureMayLieInIt) {
     }
     WriteBytes(settings_, before);
 
-    settled_ = app::SettleConnection(Parameters());
-    ASSERT_TRUE(settled_);
-    if (c.cause == Cause::OutOfDescriptors) {
-        const FewDescriptorsLeft few_descriptors;
-        app::OpenConnection(Parameters(), *settled_, Connection());
-    } else {
-        app::OpenConnection(Parameters(), *settled_, Connection());
-    }
+    const app::StartupOutcome outcome =
+        app::RunStartupSequence(Parameters(), [&](const db::ConnectionParameters& parameters) {
+            std::optional<FewDescriptorsLeft> few_descriptors;
+            if (c.cause == Cause::OutOfDescriptors) {
+                few_descriptors.emplace();
+            }
+            Connection().Open(parameters);
+        });
+
+    EXPECT_EQ(outcome, app::StartupOutcome::EndRequested);
 
     EXPECT_EQ(Events(), kCannotConnectEvents);
     EXPECT_FALSE(Connection().IsOpen());

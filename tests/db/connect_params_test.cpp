@@ -3,8 +3,7 @@
 
 #include <string>
 
-#include "db/error.h"
-#include "db/parameter_block.h"
+#include "db/detail/parameter_block.h"
 
 namespace {
 
@@ -32,27 +31,30 @@ TEST(DbParameterBlock, HoldsTheCharacterSetPasswordAndUserInThisOrder) {
         {"only blanks", "SYSDBA", "  ", kVersion + kCharacterSet + "\x1d\x00\x1c\x06SYSDBA"s},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(db::ParameterBlock(c.user, c.password), c.block) << c.name;
+        const db::detail::ParameterBlock block = db::detail::MakeParameterBlock(c.user, c.password);
+        EXPECT_EQ(block.bytes, c.block) << c.name;
+        EXPECT_EQ(block.too_long_item, "") << c.name;
     }
 }
 
 // The item that tells the client library the file name is UTF-8 comes last, with no value.
 TEST(DbParameterBlock, EndsWithTheUtf8FileNameItemWhenAsked) {
-    EXPECT_EQ(db::ParameterBlock("SYSDBA", "secret", db::FileNameText::Utf8),
+    using db::detail::FileNameText;
+    EXPECT_EQ(db::detail::MakeParameterBlock("SYSDBA", "secret", FileNameText::Utf8).bytes,
               kVersion + kCharacterSet + "\x1d\x06secret\x1c\x06SYSDBA\x4d\x00"s);
-    EXPECT_EQ(db::ParameterBlock("SYSDBA", "", db::FileNameText::System),
+    EXPECT_EQ(db::detail::MakeParameterBlock("SYSDBA", "", FileNameText::System).bytes,
               kVersion + kCharacterSet + "\x1c\x06SYSDBA"s);
 }
 
 TEST(DbParameterBlock, RefusesAValueOverItsLengthByte) {
-    try {
-        db::ParameterBlock("SYSDBA", std::string(256, 'x'));
-        ADD_FAILURE() << "no error raised";
-    } catch (const db::Error& error) {
-        EXPECT_STREQ(error.what(), "Database parameter \"password\" is too long");
-    }
+    const db::detail::ParameterBlock refused =
+        db::detail::MakeParameterBlock("SYSDBA", std::string(256, 'x'));
+    EXPECT_EQ(refused.too_long_item, "password");
+    EXPECT_EQ(refused.bytes, "");
+    EXPECT_EQ(db::detail::MakeParameterBlock(std::string(256, 'u'), "pw").too_long_item,
+              "user_name");
     const std::string longest(255, 'x');
-    EXPECT_EQ(db::ParameterBlock("SYSDBA", longest + "  "),
+    EXPECT_EQ(db::detail::MakeParameterBlock("SYSDBA", longest + "  ").bytes,
               kVersion + kCharacterSet + "\x1d\xff"s + longest + "\x1c\x06SYSDBA"s);
 }
 

@@ -75,12 +75,19 @@ TEST_F(DbConnection, ANameWhoseLinksLoopFailsTheConnectWithoutReachingTheEngine)
     EXPECT_FALSE(objects.connection.IsOpen());
 }
 
+TEST_F(DbConnection, AValueTooLongForTheParameterBlockFailsTheConnectWithItsName) {
+    test_support::DatabaseObjects objects;
+    const db::Error error = ErrorOf([&] { objects.Open(Name(), std::string(256, 'x')); });
+    EXPECT_EQ(std::string(error.what()), "Database parameter \"password\" is too long");
+    EXPECT_FALSE(objects.connection.IsOpen());
+}
+
 TEST_F(DbConnection, OperationsOnAClosedConnectionAreRefused) {
     test_support::DatabaseObjects objects;
-    objects.rows.SetSelectSQL("SELECT uid FROM fb_key");
-    objects.update.SetSQL("UPDATE fb_key SET id = 1");
+    objects.rows.SetQuery("SELECT uid FROM fb_key");
+    objects.update.SetText("UPDATE fb_key SET id = 1");
     EXPECT_EQ(std::string(ErrorOf([&] { objects.rows.Open(); }).what()), kNotOpen);
-    EXPECT_EQ(std::string(ErrorOf([&] { objects.update.ExecQuery(); }).what()), kNotOpen);
+    EXPECT_EQ(std::string(ErrorOf([&] { objects.update.Execute(); }).what()), kNotOpen);
     EXPECT_EQ(std::string(ErrorOf([&] { objects.write_transaction.Start(); }).what()), kNotOpen);
     EXPECT_FALSE(objects.write_transaction.Active());
 }
@@ -106,19 +113,19 @@ TEST_F(DbConnection, ErrorsCarryTheNamesTheObjectsWereGiven) {
          "Other.link:\r\n"},
         {[&] {
              connection.Open(test_support::OpenParameters(Name()));
-             update.SetSQL("UPDATE nosuch SET id = 1");
-             update.ExecQuery();
+             update.SetText("UPDATE nosuch SET id = 1");
+             update.Execute();
          },
          "Other.change:\r\n"},
-        {[&] { update.ParamByName("x"); }, "Parameter \"x\" does not exist in Other.change"},
+        {[&] { update.Parameter("x"); }, "Parameter \"x\" does not exist in Other.change"},
         {[&] {
-             update.SetSQL("UPDATE fb_key SET id = 13");
-             update.ExecQuery();
+             update.SetText("UPDATE fb_key SET id = 13");
+             update.Execute();
          },
          "Other.work:\r\n"},
         {[&] { rows.Next(); }, "Other.reader: Cannot perform this operation on a closed dataset"},
         {[&] {
-             rows.SetSelectSQL("SELECT nosuch FROM fb_key");
+             rows.SetQuery("SELECT nosuch FROM fb_key");
              rows.Open();
          },
          "Other.reader.SelectQuery:\r\n"},
@@ -141,15 +148,15 @@ TEST_F(DbDialectOne, DatabaseIsUsedInItsOwnDialect) {
     EXPECT_EQ(objects.connection.Dialect(), 1);
 
     // Double quotes delimit a string only in dialect 1.
-    objects.rows.SetSelectSQL("SELECT count(uid) FROM fb_key WHERE inhex = \"AB\"");
+    objects.rows.SetQuery("SELECT count(uid) FROM fb_key WHERE inhex = \"AB\"");
     objects.rows.Open();
-    EXPECT_EQ(objects.rows.Fields(0).AsInteger(), 1);
+    EXPECT_EQ(objects.rows.Column(0).AsInteger(), 1);
     objects.rows.Close();
 
-    objects.update.SetSQL("UPDATE FB_KEY SET id=:id WHERE inhex=:inhex");
-    objects.update.ParamByName("id").SetAsInt64(123456789012345);
-    objects.update.ParamByName("inhex").SetAsString("AB");
-    objects.update.ExecQuery();
+    objects.update.SetText("UPDATE FB_KEY SET id=:id WHERE inhex=:inhex");
+    objects.update.Parameter("id").SetAsInt64(123456789012345);
+    objects.update.Parameter("inhex").SetAsString("AB");
+    objects.update.Execute();
     EXPECT_EQ(Check().Scalar("SELECT id FROM fb_key"), "123456789012345");
 }
 
@@ -163,35 +170,35 @@ class DbCursor : public KeyDatabase {
 };
 
 TEST_F(DbCursor, EmptyResultIsAtItsEndAtOnce) {
-    rows_.SetSelectSQL("SELECT inhex,acky FROM fb_key WHERE id is null");
+    rows_.SetQuery("SELECT inhex,acky FROM fb_key WHERE id is null");
     rows_.Open();
-    EXPECT_TRUE(rows_.Eof());
-    EXPECT_EQ(rows_.Fields(0).AsString(), "");
-    EXPECT_EQ(rows_.Fields(1).AsInteger(), 0);  // read as null: not a text
-    EXPECT_THROW(rows_.Fields(2), db::Error);   // two columns
+    EXPECT_TRUE(rows_.AtEnd());
+    EXPECT_EQ(rows_.Column(0).AsString(), "");
+    EXPECT_EQ(rows_.Column(1).AsInteger(), 0);  // read as null: not a text
+    EXPECT_THROW(rows_.Column(2), db::Error);   // two columns
 }
 
 TEST_F(DbCursor, WalksTheRowsAndKeepsTheLastOneCurrent) {
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'A1')");
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (2, 'B2')");
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (3, 'C3')");
-    rows_.SetSelectSQL("SELECT inhex, uid FROM fb_key ORDER BY uid");
+    rows_.SetQuery("SELECT inhex, uid FROM fb_key ORDER BY uid");
     rows_.Open();
     std::vector<std::string> seen;
-    while (!rows_.Eof()) {
-        seen.push_back(rows_.Fields(0).AsString() + "/" + rows_.Fields(1).AsString());
+    while (!rows_.AtEnd()) {
+        seen.push_back(rows_.Column(0).AsString() + "/" + rows_.Column(1).AsString());
         rows_.Next();
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"A1/1", "B2/2", "C3/3"}));
-    EXPECT_EQ(rows_.Fields(0).AsString(), "C3");
+    EXPECT_EQ(rows_.Column(0).AsString(), "C3");
     rows_.Next();
-    EXPECT_TRUE(rows_.Eof());
-    EXPECT_EQ(rows_.Fields(1).AsInteger(), 3);
+    EXPECT_TRUE(rows_.AtEnd());
+    EXPECT_EQ(rows_.Column(1).AsInteger(), 3);
 
     // Reopened without a new text, it starts again from the first row.
     rows_.Close();
     rows_.Open();
-    EXPECT_EQ(rows_.Fields(0).AsString(), "A1");
+    EXPECT_EQ(rows_.Column(0).AsString(), "A1");
 }
 
 TEST_F(DbCursor, ColumnsReadAsTextAndAsIntegers) {
@@ -201,7 +208,7 @@ TEST_F(DbCursor, ColumnsReadAsTextAndAsIntegers) {
     Check().Execute("INSERT INTO kinds VALUES (1, 'ab', 'ab   ', x'41420043', 5000000000)");
     Check().Execute("INSERT INTO kinds VALUES (2, '   ', '  ', NULL, -5000000000)");
     Check().Execute("INSERT INTO kinds VALUES (3, NULL, ' x ', x'00414243', NULL)");
-    rows_.SetSelectSQL("SELECT c, v, o, b, n FROM kinds ORDER BY n");
+    rows_.SetQuery("SELECT c, v, o, b, n FROM kinds ORDER BY n");
     rows_.Open();
     struct Row {
         std::string c, v, o, b, n;
@@ -213,47 +220,47 @@ TEST_F(DbCursor, ColumnsReadAsTextAndAsIntegers) {
         {"", " x", "", "", "3", 0, 3},
     };
     for (const Row& row : expected) {
-        ASSERT_FALSE(rows_.Eof());
-        EXPECT_EQ(rows_.Fields(0).AsString(), row.c);
-        EXPECT_EQ(rows_.Fields(1).AsString(), row.v);
-        EXPECT_EQ(rows_.Fields(2).AsString(), row.o);
-        EXPECT_EQ(rows_.Fields(3).AsString(), row.b);
-        EXPECT_EQ(rows_.Fields(4).AsString(), row.n);
-        EXPECT_EQ(rows_.Fields(3).AsInteger(), row.b_int);
-        EXPECT_EQ(rows_.Fields(4).AsInteger(), row.n_int);
+        ASSERT_FALSE(rows_.AtEnd());
+        EXPECT_EQ(rows_.Column(0).AsString(), row.c);
+        EXPECT_EQ(rows_.Column(1).AsString(), row.v);
+        EXPECT_EQ(rows_.Column(2).AsString(), row.o);
+        EXPECT_EQ(rows_.Column(3).AsString(), row.b);
+        EXPECT_EQ(rows_.Column(4).AsString(), row.n);
+        EXPECT_EQ(rows_.Column(3).AsInteger(), row.b_int);
+        EXPECT_EQ(rows_.Column(4).AsInteger(), row.n_int);
         rows_.Next();
     }
-    EXPECT_TRUE(rows_.Eof());
-    EXPECT_THROW(rows_.Fields(5), db::Error);
+    EXPECT_TRUE(rows_.AtEnd());
+    EXPECT_THROW(rows_.Column(5), db::Error);
 }
 
 TEST_F(DbCursor, OtherColumnsAreRefusedRatherThanMisread) {
-    rows_.SetSelectSQL(
+    rows_.SetQuery(
         "SELECT CAST(1.25 AS NUMERIC(9,2)), CAST(2.5 AS DOUBLE PRECISION), CAST(3 AS SMALLINT), "
         "'4' FROM rdb$database");
     rows_.Open();
     for (int column = 0; column < 3; ++column) {
         const std::string name = "Form1.ds: column " + std::to_string(column);
-        EXPECT_EQ(std::string(ErrorOf([&] { rows_.Fields(column).AsString(); }).what()),
+        EXPECT_EQ(std::string(ErrorOf([&] { rows_.Column(column).AsString(); }).what()),
                   name + " cannot be read as text");
-        EXPECT_EQ(std::string(ErrorOf([&] { rows_.Fields(column).AsInteger(); }).what()),
+        EXPECT_EQ(std::string(ErrorOf([&] { rows_.Column(column).AsInteger(); }).what()),
                   name + " cannot be read as an integer");
     }
-    EXPECT_EQ(std::string(ErrorOf([&] { rows_.Fields(3).AsInteger(); }).what()),
+    EXPECT_EQ(std::string(ErrorOf([&] { rows_.Column(3).AsInteger(); }).what()),
               "Form1.ds: column 3 cannot be read as an integer");
 }
 
 TEST_F(DbCursor, SelectTextChangesOnlyWhileClosedAndReleasesTheStatement) {
-    rows_.SetSelectSQL("SELECT uid FROM fb_key");
+    rows_.SetQuery("SELECT uid FROM fb_key");
     rows_.Open();
     EXPECT_EQ(OtherStatements(Check()), "1");
-    EXPECT_THROW(rows_.SetSelectSQL("SELECT id FROM fb_key"), db::Error);
+    EXPECT_THROW(rows_.SetQuery("SELECT id FROM fb_key"), db::Error);
     rows_.Close();
     EXPECT_EQ(OtherStatements(Check()), "1");  // closing keeps it prepared
-    rows_.SetSelectSQL("SELECT id FROM fb_key");
+    rows_.SetQuery("SELECT id FROM fb_key");
     EXPECT_EQ(OtherStatements(Check()), "0");
     rows_.Open();
-    EXPECT_TRUE(rows_.Eof());
+    EXPECT_TRUE(rows_.AtEnd());
 }
 
 TEST_F(DbCursor, ReadTransactionStaysActiveAndIsRolledBackAtExit) {
@@ -262,11 +269,11 @@ TEST_F(DbCursor, ReadTransactionStaysActiveAndIsRolledBackAtExit) {
         test_support::DatabaseObjects objects;
         objects.Open(Name());
         // A selection that writes, so that a commit at exit would show.
-        objects.rows.SetSelectSQL(
+        objects.rows.SetQuery(
             "EXECUTE BLOCK RETURNS (n INTEGER) AS BEGIN "
             "UPDATE fb_key SET id = 7; n = ROW_COUNT; SUSPEND; END");
         objects.rows.Open();
-        EXPECT_EQ(objects.rows.Fields(0).AsInteger(), 1);
+        EXPECT_EQ(objects.rows.Column(0).AsInteger(), 1);
         objects.rows.Close();
         EXPECT_TRUE(objects.read_transaction.Active());
     }
@@ -286,12 +293,11 @@ class DbStatement : public KeyDatabase {
 TEST_F(DbStatement, EveryExecutionIsCommittedAtOnce) {
     Check().Execute("INSERT INTO fb_key (uid, inhex, acky) VALUES (1, 'AB', '1-2')");
     Check().Execute("INSERT INTO fb_key (uid, inhex, acky) VALUES (2, 'CD', '3-4')");
-    update_.ClearSQL();
-    update_.SetSQL("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex");
-    update_.ParamByName("ID").SetAsInt64(-9223372036854775807 - 1);
-    update_.ParamByName("cid").SetAsInt64(9223372036854775807);
-    update_.ParamByName("Inhex").SetAsString("AB");
-    update_.ExecQuery();
+    update_.SetText("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex");
+    update_.Parameter("ID").SetAsInt64(-9223372036854775807 - 1);
+    update_.Parameter("cid").SetAsInt64(9223372036854775807);
+    update_.Parameter("Inhex").SetAsString("AB");
+    update_.Execute();
     EXPECT_FALSE(objects_.write_transaction.Active());
     EXPECT_EQ(Check().Query("SELECT id, cid FROM fb_key ORDER BY uid"),
               (std::vector<test_support::Row>{{"-9223372036854775808", "9223372036854775807"},
@@ -300,17 +306,17 @@ TEST_F(DbStatement, EveryExecutionIsCommittedAtOnce) {
 
 TEST_F(DbStatement, NameUsedTwiceTakesOneValue) {
     Check().Execute("INSERT INTO fb_key (uid) VALUES (1)");
-    update_.SetSQL("UPDATE fb_key SET id=:v, cid=:V WHERE uid=:u");
-    update_.ParamByName("v").SetAsInt64(42);
-    update_.ParamByName("u").SetAsInt64(1);
-    update_.ExecQuery();
+    update_.SetText("UPDATE fb_key SET id=:v, cid=:V WHERE uid=:u");
+    update_.Parameter("v").SetAsInt64(42);
+    update_.Parameter("u").SetAsInt64(1);
+    update_.Execute();
     EXPECT_EQ(Check().Query("SELECT id, cid FROM fb_key"),
               (std::vector<test_support::Row>{{"42", "42"}}));
 }
 
 TEST_F(DbStatement, UnknownParameterIsRefusedWithItsName) {
-    update_.SetSQL("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex");
-    EXPECT_EQ(std::string(ErrorOf([&] { update_.ParamByName("acky"); }).what()),
+    update_.SetText("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex");
+    EXPECT_EQ(std::string(ErrorOf([&] { update_.Parameter("acky"); }).what()),
               "Parameter \"acky\" does not exist in Form1.pFIBQuery13");
 }
 
@@ -320,32 +326,32 @@ TEST_F(DbStatement, TextIsSentAndReadUnconverted) {
     for (int byte = 0x80; byte <= 0xFF; ++byte) {
         upper_half += static_cast<char>(byte);
     }
-    update_.SetSQL("INSERT INTO texts (n, t) VALUES (:n, :t)");
-    update_.ParamByName("n").SetAsString("1");
-    update_.ParamByName("t").SetAsString(upper_half);
-    update_.ExecQuery();
+    update_.SetText("INSERT INTO texts (n, t) VALUES (:n, :t)");
+    update_.Parameter("n").SetAsString("1");
+    update_.Parameter("t").SetAsString(upper_half);
+    update_.Execute();
     // The empty text is an empty string; a parameter left unset is null.
-    update_.SetSQL("INSERT INTO texts (n, t) VALUES (:n, :t)");
-    update_.ParamByName("t").SetAsString("");
-    update_.ExecQuery();
+    update_.SetText("INSERT INTO texts (n, t) VALUES (:n, :t)");
+    update_.Parameter("t").SetAsString("");
+    update_.Execute();
 
     EXPECT_EQ(Check().Query("SELECT n, t FROM texts ORDER BY n NULLS LAST"),
               (std::vector<test_support::Row>{{"1", upper_half}, {std::nullopt, ""}}));
-    objects_.rows.SetSelectSQL("SELECT t FROM texts WHERE n = 1");
+    objects_.rows.SetQuery("SELECT t FROM texts WHERE n = 1");
     objects_.rows.Open();
-    EXPECT_EQ(objects_.rows.Fields(0).AsString(), upper_half);
+    EXPECT_EQ(objects_.rows.Column(0).AsString(), upper_half);
 }
 
 TEST_F(DbStatement, FailedExecutionKeepsTheTransactionForTheNextCommit) {
     Check().Execute("INSERT INTO fb_key (uid) VALUES (1)");
-    update_.SetSQL("UPDATE fb_key SET uid=:u");
-    update_.ParamByName("u").SetAsInt64(std::int64_t{1} << 40);  // too big for an INTEGER
-    const db::Error error = ErrorOf([&] { update_.ExecQuery(); });
+    update_.SetText("UPDATE fb_key SET uid=:u");
+    update_.Parameter("u").SetAsInt64(std::int64_t{1} << 40);  // too big for an INTEGER
+    const db::Error error = ErrorOf([&] { update_.Execute(); });
     EXPECT_TRUE(StartsWith(error.what(), "Form1.pFIBQuery13:\r\n")) << error.what();
     EXPECT_TRUE(objects_.write_transaction.Active());
 
-    update_.ParamByName("u").SetAsInt64(5);
-    update_.ExecQuery();
+    update_.Parameter("u").SetAsInt64(5);
+    update_.Execute();
     EXPECT_FALSE(objects_.write_transaction.Active());
     EXPECT_EQ(Check().Scalar("SELECT uid FROM fb_key"), "5");
 }
@@ -363,18 +369,18 @@ TEST_F(DbCommit, FailedCommitKeepsTheTransactionForTheNextExecution) {
     objects.Open(Name());
     db::UpdateStatement& update = objects.update;
 
-    update.SetSQL("UPDATE fb_key SET id=:id, cid=:cid");
-    update.ParamByName("id").SetAsInt64(13);
-    update.ParamByName("cid").SetAsInt64(7);
-    const db::Error error = ErrorOf([&] { update.ExecQuery(); });
+    update.SetText("UPDATE fb_key SET id=:id, cid=:cid");
+    update.Parameter("id").SetAsInt64(13);
+    update.Parameter("cid").SetAsInt64(7);
+    const db::Error error = ErrorOf([&] { update.Execute(); });
     EXPECT_EQ(error.sql_code(), -836);
     EXPECT_TRUE(StartsWith(error.what(), "E_COMMIT.\r\nCommit refused.\r\n")) << error.what();
     EXPECT_TRUE(objects.write_transaction.Active());
 
     // Its commit also commits what the refused one left: cid.
-    update.SetSQL("UPDATE fb_key SET id=:id");
-    update.ParamByName("id").SetAsInt64(5);
-    update.ExecQuery();
+    update.SetText("UPDATE fb_key SET id=:id");
+    update.Parameter("id").SetAsInt64(5);
+    update.Execute();
     EXPECT_FALSE(objects.write_transaction.Active());
     EXPECT_EQ(Check().Query("SELECT id, cid FROM fb_key"),
               (std::vector<test_support::Row>{{"5", "7"}}));
@@ -382,15 +388,15 @@ TEST_F(DbCommit, FailedCommitKeepsTheTransactionForTheNextExecution) {
 
 TEST_F(DbStatement, EveryTextChangeReleasesThePreparedStatement) {
     const std::string text = "UPDATE fb_key SET id=:id";
-    update_.SetSQL(text);
-    update_.ParamByName("id").SetAsInt64(1);
-    update_.ExecQuery();
+    update_.SetText(text);
+    update_.Parameter("id").SetAsInt64(1);
+    update_.Execute();
     EXPECT_EQ(OtherStatements(Check()), "1");
-    update_.SetSQL(text);
+    update_.SetText(text);
     EXPECT_EQ(OtherStatements(Check()), "0");
-    update_.ParamByName("id").SetAsInt64(2);
-    update_.ExecQuery();
-    update_.ClearSQL();
+    update_.Parameter("id").SetAsInt64(2);
+    update_.Execute();
+    update_.SetText({});
     EXPECT_EQ(OtherStatements(Check()), "0");
 }
 
@@ -400,9 +406,9 @@ TEST_F(DbStatement, TriggerExceptionReachesTheCallerCutToItsMessage) {
         "CREATE TRIGGER t_key FOR fb_key BEFORE UPDATE AS BEGIN "
         "IF (NEW.id = 13) THEN EXCEPTION e_key '\xCA\xEB\xFE\xF7 13. \xCD\xE5\xF2.'; END");
     Check().Execute("INSERT INTO fb_key (uid) VALUES (1)");
-    update_.SetSQL("UPDATE fb_key SET id=:id");
-    update_.ParamByName("id").SetAsInt64(13);
-    const db::Error error = ErrorOf([&] { update_.ExecQuery(); });
+    update_.SetText("UPDATE fb_key SET id=:id");
+    update_.Parameter("id").SetAsInt64(13);
+    const db::Error error = ErrorOf([&] { update_.Execute(); });
     EXPECT_EQ(error.sql_code(), -836);
     // Firebird 3 names the exception and the trigger around the message; the text is UTF-8.
     EXPECT_TRUE(StartsWith(error.what(), "E_KEY.\r\nКлюч 13. Нет.\r\nAt trigger 'T_KEY'"))
@@ -411,7 +417,7 @@ TEST_F(DbStatement, TriggerExceptionReachesTheCallerCutToItsMessage) {
 }
 
 TEST_F(DbStatement, ServerErrorsNameTheSenderThenTheSqlAndEngineMessages) {
-    objects_.rows.SetSelectSQL("SELECT nosuch FROM fb_key");
+    objects_.rows.SetQuery("SELECT nosuch FROM fb_key");
     const db::Error error = ErrorOf([&] { objects_.rows.Open(); });
     const std::string text = error.what();
     EXPECT_EQ(error.sql_code(), -206);
@@ -427,7 +433,7 @@ TEST_F(DbStatement, ServerErrorsNameTheSenderThenTheSqlAndEngineMessages) {
 
     // The error keeps the whole status vector with its texts, whatever the client library does
     // afterwards.
-    objects_.rows.SetSelectSQL("SELECT other FROM fb_key");
+    objects_.rows.SetQuery("SELECT other FROM fb_key");
     EXPECT_THROW(objects_.rows.Open(), db::Error);
     const db_test::StatusParts parts = db_test::PartsOf(error);
     EXPECT_EQ(parts.codes.front(), isc_dsql_error);
@@ -444,7 +450,7 @@ TEST_F(DbExit, ClosingRollsBackReleasesAndDetaches) {
     Check().Execute("INSERT INTO fb_key (uid, inhex) VALUES (1, 'AB')");
     test_support::DatabaseObjects objects;
     objects.Open(Name());
-    objects.rows.SetSelectSQL(
+    objects.rows.SetQuery(
         "EXECUTE BLOCK RETURNS (n INTEGER) AS BEGIN UPDATE fb_key SET id = 1; n = 1; SUSPEND; END");
     objects.rows.Open();
     objects.write_transaction.Start();
@@ -471,9 +477,9 @@ TEST_F(DbExit, ObjectsLetGoOfTheirHandlesWhenDestroyed) {
         db::Transaction transaction(connection, "Form1.pFIBTransaction2");
         db::UpdateStatement update(connection, transaction, "Form1.pFIBQuery13");
         db::Cursor rows(connection, transaction, "Form1.ds");
-        update.SetSQL("UPDATE fb_key SET acky = 'x'");
-        update.ExecQuery();  // committed; the statement stays prepared
-        rows.SetSelectSQL(
+        update.SetText("UPDATE fb_key SET acky = 'x'");
+        update.Execute();  // committed; the statement stays prepared
+        rows.SetQuery(
             "EXECUTE BLOCK RETURNS (n INTEGER) AS BEGIN UPDATE fb_key SET id = 1; n = 1; SUSPEND; "
             "END");
         rows.Open();
@@ -492,7 +498,7 @@ TEST_F(DbExit, ObjectsLetGoOfTheirHandlesWhenDestroyed) {
 TEST_F(DbExit, ObjectsOutlivingCloseStartAfreshOnTheNextOpen) {
     test_support::DatabaseObjects objects;
     objects.Open(Name());
-    objects.rows.SetSelectSQL("SELECT uid FROM fb_key");
+    objects.rows.SetQuery("SELECT uid FROM fb_key");
     objects.rows.Open();
     objects.rows.Close();
     objects.connection.Close();
@@ -501,7 +507,7 @@ TEST_F(DbExit, ObjectsOutlivingCloseStartAfreshOnTheNextOpen) {
     Check().Execute("INSERT INTO fb_key (uid) VALUES (7)");
     objects.Open(Name());
     objects.rows.Open();
-    EXPECT_EQ(objects.rows.Fields(0).AsInteger(), 7);
+    EXPECT_EQ(objects.rows.Column(0).AsInteger(), 7);
     EXPECT_EQ(OtherStatements(Check()), "1");
     EXPECT_EQ(OtherTransactions(Check()), "1");
 }

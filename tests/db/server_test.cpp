@@ -71,11 +71,11 @@ TEST_F(DbServer, LockedRowFailsAtOnceAndTheWriteTransactionStaysActive) {
         test_support::DatabaseObjects objects;
         objects.Open(remote_, server().password);
         db::UpdateStatement& update = objects.update;
-        update.SetSQL("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex");
-        update.ParamByName("id").SetAsInt64(171);
-        update.ParamByName("cid").SetAsInt64(786466);
-        update.ParamByName("inhex").SetAsString("AB");
-        const db::Error error = ErrorOf([&] { update.ExecQuery(); });
+        update.SetText("UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex");
+        update.Parameter("id").SetAsInt64(171);
+        update.Parameter("cid").SetAsInt64(786466);
+        update.Parameter("inhex").SetAsString("AB");
+        const db::Error error = ErrorOf([&] { update.Execute(); });
         EXPECT_TRUE(StartsWith(error.what(), "Form1.pFIBQuery13:\r\n")) << error.what();
         EXPECT_EQ(error.sql_code(), -913) << error.what();
         const std::vector<std::intptr_t> codes = db_test::PartsOf(error).codes;
@@ -97,11 +97,11 @@ TEST_F(DbServer, ExecutionAfterALockConflictCommitsInTheSameTransaction) {
     test_support::DatabaseObjects objects;
     objects.Open(remote_, server().password);
     db::UpdateStatement& update = objects.update;
-    update.SetSQL("UPDATE fb_key SET id=:id");
-    update.ParamByName("id").SetAsInt64(5);
-    EXPECT_THROW(update.ExecQuery(), db::Error);
+    update.SetText("UPDATE fb_key SET id=:id");
+    update.Parameter("id").SetAsInt64(5);
+    EXPECT_THROW(update.Execute(), db::Error);
     Check().Rollback();
-    update.ExecQuery();
+    update.Execute();
     EXPECT_FALSE(objects.write_transaction.Active());
     EXPECT_EQ(Check().Scalar("SELECT id FROM fb_key"), "5");
 }
@@ -116,13 +116,13 @@ TEST_F(DbServer, LostConnectionMarksTheConnectionClosed) {
     OpenThrough(relay, walker);
 
     walker.write_transaction.Start();
-    walker.rows.SetSelectSQL("SELECT inhex,acky FROM fb_key WHERE id is null");
+    walker.rows.SetQuery("SELECT inhex,acky FROM fb_key WHERE id is null");
     walker.rows.Open();
     walker.rows.Next();
     relay.Cut();
     // Rows the client library already holds still come; the next fetch from the server fails.
     const db::Error error = ErrorOf([&] {
-        for (int row = 0; row < 5000 && !walker.rows.Eof(); ++row) {
+        for (int row = 0; row < 5000 && !walker.rows.AtEnd(); ++row) {
             walker.rows.Next();
         }
     });
@@ -136,8 +136,8 @@ TEST_F(DbServer, LostConnectionMarksTheConnectionClosed) {
     EXPECT_FALSE(walker.read_transaction.Active());
     EXPECT_FALSE(walker.write_transaction.Active());
     EXPECT_EQ(std::string(ErrorOf([&] { walker.rows.Next(); }).what()), kNotOpen);
-    walker.update.SetSQL("UPDATE fb_key SET id=:id");
-    EXPECT_EQ(std::string(ErrorOf([&] { walker.update.ExecQuery(); }).what()), kNotOpen);
+    walker.update.SetText("UPDATE fb_key SET id=:id");
+    EXPECT_EQ(std::string(ErrorOf([&] { walker.update.Execute(); }).what()), kNotOpen);
     EXPECT_EQ(std::string(ErrorOf([&] { walker.rows.Open(); }).what()), kNotOpen);
 }
 
@@ -149,11 +149,11 @@ TEST_F(DbServer, ObjectsOutlivingALostConnectionStartAfreshWhenItIsOpenedAgain) 
     {
         test_support::DatabaseObjects objects;
         OpenThrough(relay, objects);
-        objects.rows.SetSelectSQL("SELECT uid FROM fb_key");
+        objects.rows.SetQuery("SELECT uid FROM fb_key");
         objects.rows.Open();
-        objects.update.SetSQL("UPDATE fb_key SET id=:id");
-        objects.update.ParamByName("id").SetAsInt64(1);
-        objects.update.ExecQuery();
+        objects.update.SetText("UPDATE fb_key SET id=:id");
+        objects.update.Parameter("id").SetAsInt64(1);
+        objects.update.Execute();
         objects.write_transaction.Start();
         relay.Cut();
         const db::Error error = ErrorOf([&] { objects.write_transaction.Commit(); });
@@ -163,9 +163,9 @@ TEST_F(DbServer, ObjectsOutlivingALostConnectionStartAfreshWhenItIsOpenedAgain) 
         objects.Open(remote_, server().password);
         objects.rows.Close();
         objects.rows.Open();
-        EXPECT_EQ(objects.rows.Fields(0).AsInteger(), 1);
-        objects.update.ParamByName("id").SetAsInt64(2);
-        objects.update.ExecQuery();
+        EXPECT_EQ(objects.rows.Column(0).AsInteger(), 1);
+        objects.update.Parameter("id").SetAsInt64(2);
+        objects.update.Execute();
         objects.write_transaction.Start();
         EXPECT_EQ(db_test::OtherTransactions(Check()), "2");
     }
@@ -177,7 +177,7 @@ TEST_F(DbServer, ExitAfterAnUnnoticedLossForgetsTheConnection) {
     test_support::LoopbackRelay relay(server().host, server().port);
     test_support::DatabaseObjects objects;
     OpenThrough(relay, objects);
-    objects.rows.SetSelectSQL("SELECT uid FROM fb_key");
+    objects.rows.SetQuery("SELECT uid FROM fb_key");
     objects.rows.Open();
     relay.Cut();
     objects.connection.Close();

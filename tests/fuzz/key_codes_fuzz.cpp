@@ -156,9 +156,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::copy(data, data + size, bytes.get());
     const std::string_view text(bytes.get(), size);
 
-    const std::int64_t hex = HexToInt64(text);
+    const std::int64_t hex = keys::HexToInt64(text);
     Expect(hex == ReferenceHex(text), "HexToInt64", hex, ReferenceHex(text));
-    const std::int64_t acky = AckyToInt64(text);
+    const std::int64_t acky = keys::AckyToInt64(text);
     Expect(acky == ReferenceAcky(text), "AckyToInt64", acky, ReferenceAcky(text));
     return 0;
 }

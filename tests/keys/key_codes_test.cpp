@@ -31,7 +31,7 @@ void PrintTo(const KeyCase& c, std::ostream* os) {
 class HexToInt64Cases : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(HexToInt64Cases, GivesTheKeyIdentifier) {
-    EXPECT_EQ(HexToInt64(GetParam().text), GetParam().expected);
+    EXPECT_EQ(keys::HexToInt64(GetParam().text), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -56,9 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(HexToInt64, IgnoresEverythingAfterSixteenCharacters) {
     const std::string prefix = "89abcdef01234567";
     for (const std::string tail : {"", "0", "zz", "\xFF\xFE", "0123456789ABCDEF0123"}) {
-        EXPECT_EQ(HexToInt64(prefix + tail), HexToInt64(prefix)) << tail;
+        EXPECT_EQ(keys::HexToInt64(prefix + tail), keys::HexToInt64(prefix)) << tail;
     }
-    EXPECT_EQ(HexToInt64(prefix), static_cast<std::int64_t>(0x89ABCDEF01234567ULL));
+    EXPECT_EQ(keys::HexToInt64(prefix), static_cast<std::int64_t>(0x89ABCDEF01234567ULL));
 }
 
 TEST(HexToInt64, AnySixteenDigitValueRoundTripsInEitherCase) {
@@ -70,15 +70,15 @@ TEST(HexToInt64, AnySixteenDigitValueRoundTripsInEitherCase) {
         std::snprintf(upper, sizeof upper, "%016llX", static_cast<unsigned long long>(value));
         std::snprintf(lower, sizeof lower, "%016llx", static_cast<unsigned long long>(value));
         const auto expected = static_cast<std::int64_t>(value);
-        ASSERT_EQ(HexToInt64(upper), expected) << upper;
-        ASSERT_EQ(HexToInt64(lower), expected) << lower;
+        ASSERT_EQ(keys::HexToInt64(upper), expected) << upper;
+        ASSERT_EQ(keys::HexToInt64(lower), expected) << lower;
     }
 }
 
 class AckyToInt64Cases : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(AckyToInt64Cases, GivesTheKeyIdentifier) {
-    EXPECT_EQ(AckyToInt64(GetParam().text), GetParam().expected);
+    EXPECT_EQ(keys::AckyToInt64(GetParam().text), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
 class DecimalPartCases : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(DecimalPartCases, ReadsThePartAsA32BitNumber) {
-    EXPECT_EQ(AckyToInt64("1-" + GetParam().text), GetParam().expected);
+    EXPECT_EQ(keys::AckyToInt64("1-" + GetParam().text), GetParam().expected);
 }
 
 constexpr std::int64_t kFirstOne = 0x010000;  // "01" + "0000"
@@ -137,8 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{std::string("1\0", 2), kFirstOne}));
 
 TEST(AckyToInt64, IgnoresLetterCase) {
-    EXPECT_EQ(AckyToInt64("x1f-0XaB"), AckyToInt64("X1F-0xAb"));
-    EXPECT_EQ(AckyToInt64("$ff-$ffff"), 16777215);
+    EXPECT_EQ(keys::AckyToInt64("x1f-0XaB"), keys::AckyToInt64("X1F-0xAb"));
+    EXPECT_EQ(keys::AckyToInt64("$ff-$ffff"), 16777215);
 }
 
 // Formats a 32-bit value in one of the forms the part reading accepts. The first part cannot
@@ -184,7 +184,7 @@ TEST(AckyToInt64, AgreesWithTheClosedFormOnRandomParts) {
         const std::int32_t a = (i % 2) ? any(random) : small(random);
         const std::int32_t b = (i % 3) ? any(random) : small(random);
         const std::string text = FormatPart(a, false, random) + "-" + FormatPart(b, true, random);
-        ASSERT_EQ(AckyToInt64(text),
+        ASSERT_EQ(keys::AckyToInt64(text),
                   ClosedForm(static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(b)))
             << text;
     }
@@ -194,7 +194,7 @@ TEST(AckyToInt64, SmallNonNegativePartsPackAsHighAndLowWords) {
     for (std::int64_t a : {0, 1, 255, 4096, 65535}) {
         for (std::int64_t b : {0, 1, 9999, 65535}) {
             const std::string text = std::to_string(a) + "-" + std::to_string(b);
-            EXPECT_EQ(AckyToInt64(text), a * 65536 + b) << text;
+            EXPECT_EQ(keys::AckyToInt64(text), a * 65536 + b) << text;
         }
     }
 }

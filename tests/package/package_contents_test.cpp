@@ -14,7 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/system_texts.h"
+#include "app/fixed_names.h"
+#include "app/operator_texts.h"
 #include "platform/profile_file.h"
 
 #ifdef _WIN32
@@ -23,6 +24,7 @@
 
 namespace {
 
+namespace names = app::names;
 namespace texts = app::texts;
 
 std::string PackageFile(std::string_view name) {
@@ -51,14 +53,14 @@ std::vector<std::size_t> OtherLineEnds(std::string_view bytes, bool cr_lf) {
 
 // --- The sample settings.ini -----------------------------------------------------------------
 
-const std::string kSample = PackageFile(texts::kSettingsFile);
+const std::string kSample = PackageFile(names::kSettingsFile);
 
 // A key's value as the program reads it, or nothing when the key is missing: a missing key
 // yields the caller's default, so two reads with different defaults tell it from a present one.
 std::optional<std::string> ReadBack(std::string_view key) {
     const platform::ProfileFile sample(kSample);
-    const std::string once = sample.ReadString(texts::kSettingsSection, key, "<one default>");
-    const std::string twice = sample.ReadString(texts::kSettingsSection, key, "<another one>");
+    const std::string once = sample.ReadString(names::kSettingsSection, key, "<one default>");
+    const std::string twice = sample.ReadString(names::kSettingsSection, key, "<another one>");
     if (once != twice) {
         return std::nullopt;
     }
@@ -70,8 +72,8 @@ std::optional<std::string> ReadBack(std::string_view key) {
 // is delivered with.
 TEST(SampleSettings, LeavesTheDatabaseFolderEmptyAndThePasswordOut) {
     ASSERT_FALSE(Bytes(kSample).empty()) << kSample;
-    EXPECT_EQ(ReadBack(texts::kDatabasePathKey), std::optional<std::string>(""));
-    EXPECT_EQ(ReadBack(texts::kPasswordKey), std::nullopt);
+    EXPECT_EQ(ReadBack(names::kDatabasePathKey), std::optional<std::string>(""));
+    EXPECT_EQ(ReadBack(names::kPasswordKey), std::nullopt);
 }
 
 // Plain ASCII (a byte-order mark would belong to the first line) with CR LF line ends, as
@@ -93,9 +95,9 @@ TEST(SampleSettings, IsAsciiWithCrLfLineEnds) {
 // Besides comments, the section line and the keys the program reads.
 TEST(SampleSettings, HoldsOnlyTheSectionAndTheKeysTheProgramReads) {
     std::istringstream lines(Bytes(kSample));
-    const std::string section_line = "[" + std::string(texts::kSettingsSection) + "]";
-    const std::vector<std::string> allowed = {section_line, std::string(texts::kDatabasePathKey),
-                                              std::string(texts::kPasswordKey)};
+    const std::string section_line = "[" + std::string(names::kSettingsSection) + "]";
+    const std::vector<std::string> allowed = {section_line, std::string(names::kDatabasePathKey),
+                                              std::string(names::kPasswordKey)};
     std::vector<std::string> others;
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r') {
@@ -145,16 +147,16 @@ INSTANTIATE_TEST_SUITE_P(
                     QuotedText{"settings write refused", std::string(texts::kUnableToWrite)},
                     QuotedText{"registry value of another type",
                                std::string(texts::kInvalidDataType) +
-                                   std::string(texts::kDefaultInstance) + "'"},
-                    QuotedText{"error of the update", std::string(texts::kUpdateName) + ":"},
-                    QuotedText{"client library", std::string(texts::kClientLibrary)},
-                    QuotedText{"instance registry key", std::string(texts::kInstancesKey)},
-                    QuotedText{"database file", std::string(texts::kDatabaseFile)},
-                    QuotedText{"database user", std::string(texts::kDatabaseUser)},
+                                   std::string(names::kDefaultInstance) + "'"},
+                    QuotedText{"error of the update", std::string(names::kUpdateName) + ":"},
+                    QuotedText{"client library", std::string(names::kClientLibrary)},
+                    QuotedText{"instance registry key", std::string(names::kInstancesKey)},
+                    QuotedText{"database file", std::string(names::kDatabaseFile)},
+                    QuotedText{"database user", std::string(names::kDatabaseUser)},
                     QuotedText{"settings section",
-                               "[" + std::string(texts::kSettingsSection) + "]"},
-                    QuotedText{"database folder key", std::string(texts::kDatabasePathKey)},
-                    QuotedText{"password key", std::string(texts::kPasswordKey)},
+                               "[" + std::string(names::kSettingsSection) + "]"},
+                    QuotedText{"database folder key", std::string(names::kDatabasePathKey)},
+                    QuotedText{"password key", std::string(names::kPasswordKey)},
                     QuotedText{"default password", VORTALON_DEFAULT_PASSWORD}),
     [](const testing::TestParamInfo<QuotedText>& quoted) {
         std::string name = quoted.param.role;

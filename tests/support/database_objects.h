@@ -1,5 +1,5 @@
-// The program's database objects as its main window holds them, with the sender names of its
-// errors, opened on a test database the way the start-up sequence opens them.
+// The program's database objects as the whole run and its window hold them, with the sender
+// names of their errors, opened on a test database the way the start-up sequence opens them.
 //
 //   test_support::DatabaseObjects objects;
 //   objects.Open(file.string());                                 // embedded: any password

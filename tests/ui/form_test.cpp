@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr std::uint32_t kPaleBlue = 16444386;  // the toolkit's number for #E2EBFA
+constexpr ui::Color kPaleBlue{226, 235, 250};  // #E2EBFA
 
 // The main window's layout: strip over the top band, banner over it, progress bar along the
 // bottom.
@@ -26,7 +26,7 @@ class FormTest : public testing::Test {
     FormTest() : form(application), strip(form), banner(form), progress(form) {
         form.SetCaption("Ворталон - Trelvik_3");
         form.SetClientSize({420, 160});
-        form.SetColor(ui::Color::FromToolkit(kPaleBlue));
+        form.SetColor(kPaleBlue);
         form.SetFont({"Tahoma", 8});
         strip.SetBounds({0, 0, 420, 89});
         strip.SetStretch(true);
@@ -44,12 +44,6 @@ class FormTest : public testing::Test {
     ui::Image banner;
     ui::ProgressBar progress;
 };
-
-TEST(Color, DecodesTheToolkitsNumberRedInTheLowByte) {
-    EXPECT_EQ(ui::Color::FromToolkit(kPaleBlue), (ui::Color{226, 235, 250}));
-    EXPECT_EQ(ui::Color::FromToolkit(0x0000FF), (ui::Color{255, 0, 0}));
-    EXPECT_EQ(ui::Color::FromToolkit(0xFF0000), (ui::Color{0, 0, 255}));
-}
 
 TEST_F(FormTest, HasAFixedDialogFrameWithTheCloseButtonOnly) {
     const QWidget& window = ui::NativeWidget(form);

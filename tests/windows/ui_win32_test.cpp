@@ -55,6 +55,15 @@ COLORREF PixelOf(const ui::Picture& picture, int x, int y) {
     return RGB(picture.rgb[at], picture.rgb[at + 1], picture.rgb[at + 2]);
 }
 
+// A layout size at 96 dots per inch as the display shows it: the form's font, 13 pixels a line
+// at 96 dots per inch, scales every size by its line height on this display.
+int OnThisDisplay(int pixels) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return MulDiv(pixels, MulDiv(13, dpi, 96), 13);
+}
+
 bool IsWhite(COLORREF colour) {
     return GetRValue(colour) > 240 && GetGValue(colour) > 240 && GetBValue(colour) > 240;
 }
@@ -248,13 +257,13 @@ TEST_F(Win32Toolkit, BoxesDuringAnEndRequestAreNeverShown) {
 
 TEST_F(Win32Toolkit, FormHasAFixedDialogFrameTheClientSizeAndItsColour) {
     form_.SetClientSize({420, 160});
-    form_.SetColor(ui::Color::FromToolkit(16444386));
+    form_.SetColor(ui::Color{226, 235, 250});
     form_.Show();
     HWND window = ui::NativeWindow(form_);
     RECT client{};
     GetClientRect(window, &client);
-    EXPECT_EQ(client.right, ui::Scaled(420));
-    EXPECT_EQ(client.bottom, ui::Scaled(160));
+    EXPECT_EQ(client.right, OnThisDisplay(420));
+    EXPECT_EQ(client.bottom, OnThisDisplay(160));
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
     EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), static_cast<DWORD>(WS_CAPTION | WS_SYSMENU));
     EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u);
@@ -397,8 +406,8 @@ TEST_F(Win32Toolkit, ImageDrawsThePictureInItsOwnColours) {
     HWND window = ui::NativeWindow(strip);
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     HDC device = GetDC(window);
-    const COLORREF top = GetPixel(device, ui::Scaled(200), 0);
-    const COLORREF bottom = GetPixel(device, ui::Scaled(200), ui::Scaled(89) - 1);
+    const COLORREF top = GetPixel(device, OnThisDisplay(200), 0);
+    const COLORREF bottom = GetPixel(device, OnThisDisplay(200), OnThisDisplay(89) - 1);
     ReleaseDC(window, device);
     EXPECT_TRUE(Near(top, kGradientTop));
     EXPECT_TRUE(Near(bottom, kGradientBottom));
@@ -469,7 +478,8 @@ TEST_F(Win32Stacking, TheBannerStaysWhenTheStripOrTheFormAloneRepaints) {
         HDC device = GetDC(banner);
         for (const POINT& point : LetterPoints()) {
             const COLORREF expected = PixelOf(banner_picture_, point.x, point.y);
-            EXPECT_TRUE(Near(GetPixel(device, ui::Scaled(point.x), ui::Scaled(point.y)), expected))
+            EXPECT_TRUE(
+                Near(GetPixel(device, OnThisDisplay(point.x), OnThisDisplay(point.y)), expected))
                 << "at " << point.x << "," << point.y;
         }
         ReleaseDC(banner, device);

@@ -68,7 +68,7 @@ class OtherWindowsDisabled {
 
 }  // namespace
 
-HiddenApplication::HiddenApplication(Application& application) : application_(application) {
+Win32Application::Win32Application(Application& application) : application_(application) {
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
     RegisterWindowClass(kApplicationClass, Procedure);
@@ -89,16 +89,16 @@ HiddenApplication::HiddenApplication(Application& application) : application_(ap
     }
 }
 
-HiddenApplication::~HiddenApplication() {
+Win32Application::~Win32Application() {
     DestroyWindow(window_);
     if (icon_ != nullptr) {
         DestroyIcon(icon_);
     }
 }
 
-LRESULT CALLBACK HiddenApplication::Procedure(HWND window, UINT message, WPARAM wparam,
-                                              LPARAM lparam) {
-    auto* self = StateOf<HiddenApplication>(window, message, lparam);
+LRESULT CALLBACK Win32Application::Procedure(HWND window, UINT message, WPARAM wparam,
+                                             LPARAM lparam) {
+    auto* self = StateOf<Win32Application>(window, message, lparam);
     if (self != nullptr && message == WM_SYSCOMMAND && (wparam & 0xFFF0) == SC_RESTORE) {
         // Restored from the task bar: the main form is shown now, and its timer armed.
         const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
@@ -114,7 +114,7 @@ LRESULT CALLBACK HiddenApplication::Procedure(HWND window, UINT message, WPARAM 
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-void HiddenApplication::ShowPendingForm() {
+void Win32Application::ShowPendingForm() {
     Form* form = pending_form_;
     pending_form_ = nullptr;
     if (form != nullptr) {
@@ -122,11 +122,11 @@ void HiddenApplication::ShowPendingForm() {
     }
 }
 
-void HiddenApplication::SetTitle(std::string_view title) {
+void Win32Application::SetTitle(std::string_view title) {
     SetWindowTextW(window_, Widen(title).c_str());
 }
 
-void HiddenApplication::ShowBox(std::string_view text, std::string_view caption, MessageIcon icon) {
+void Win32Application::ShowBox(std::string_view text, std::string_view caption, MessageIcon icon) {
     // Owned by the application: the box has no task-bar button of its own and stays over the
     // application's windows. Its own loop ends on the quit message of an end request made
     // meanwhile, and posts it again for the application's loop.
@@ -135,12 +135,12 @@ void HiddenApplication::ShowBox(std::string_view text, std::string_view caption,
                 MB_OK | (icon == MessageIcon::Error ? MB_ICONERROR : 0u));
 }
 
-void HiddenApplication::PostQuit() {
+void Win32Application::PostQuit() {
     // The quit message comes after every posted message and input, before any timer tick.
     PostQuitMessage(0);
 }
 
-void HiddenApplication::ProcessMessages() {
+void Win32Application::ProcessMessages() {
     // Whether anything waits is one question to the window system; a PeekMessage that finds
     // nothing asks several (under Wine: for the message, the display's events, a wait).
     if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) {
@@ -160,7 +160,7 @@ void HiddenApplication::ProcessMessages() {
     }
 }
 
-void HiddenApplication::Run(Form& main_form) {
+void Win32Application::Run(Form& main_form) {
     if (StartsMinimised()) {
         // Nothing is shown, and no timer armed, until the operator restores the application.
         pending_form_ = &main_form;
@@ -184,7 +184,7 @@ void HiddenApplication::Run(Form& main_form) {
 
 std::unique_ptr<NativeApplication> MakeNativeApplication(Application& application,
                                                          const ApplicationIdentity&) {
-    return std::make_unique<HiddenApplication>(application);
+    return std::make_unique<Win32Application>(application);
 }
 
 }  // namespace ui

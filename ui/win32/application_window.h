@@ -9,12 +9,12 @@ namespace ui {
 // The window system's side of a DesktopApplication: the hidden application window, whose
 // task-bar entry stands for the program and which owns every form, and the message loop. The
 // thread's message queue holds the rest (the quit flag among it).
-class HiddenApplication final : public NativeApplication {
+class Win32Application final : public NativeApplication {
   public:
-    explicit HiddenApplication(Application& application);
-    ~HiddenApplication() override;
-    HiddenApplication(const HiddenApplication&) = delete;
-    HiddenApplication& operator=(const HiddenApplication&) = delete;
+    explicit Win32Application(Application& application);
+    ~Win32Application() override;
+    Win32Application(const Win32Application&) = delete;
+    Win32Application& operator=(const Win32Application&) = delete;
 
     HWND Window() const { return window_; }
 

@@ -4,19 +4,19 @@
 
 namespace ui {
 
-FormClock::FormClock(FormWindow& form, std::function<void()> on_tick)
+Win32Clock::Win32Clock(Win32Form& form, std::function<void()> on_tick)
     : form_(&form), on_tick_(std::move(on_tick)) {
     form.AddClock(*this);
 }
 
-FormClock::~FormClock() {
+Win32Clock::~Win32Clock() {
     if (form_ != nullptr) {
         KillTimer(form_->Window(), Id());
         form_->RemoveClock(*this);
     }
 }
 
-void FormClock::Reset(int milliseconds, bool run) {
+void Win32Clock::Reset(int milliseconds, bool run) {
     if (form_ == nullptr) {
         throw std::logic_error("The timer's form no longer exists");
     }
@@ -28,7 +28,7 @@ void FormClock::Reset(int milliseconds, bool run) {
 }
 
 std::unique_ptr<NativeClock> MakeNativeClock(Form& owner, std::function<void()> on_tick) {
-    return std::make_unique<FormClock>(FormWindowOf(owner), std::move(on_tick));
+    return std::make_unique<Win32Clock>(Win32FormOf(owner), std::move(on_tick));
 }
 
 }  // namespace ui

@@ -29,7 +29,7 @@ POINT CentredOnScreen(const RECT& window) {
 
 }  // namespace
 
-FormWindow::FormWindow(Form& form)
+Win32Form::Win32Form(Form& form)
     : form_(form), background_(CreateSolidBrush(GetSysColor(COLOR_BTNFACE))) {
     RegisterWindowClass(kFormClass, Procedure);
     window_ = CreateWindowExW(kDialogFrameEx, kFormClass, L"", kDialogFrame, CW_USEDEFAULT,
@@ -41,8 +41,8 @@ FormWindow::FormWindow(Form& form)
     }
 }
 
-FormWindow::~FormWindow() {
-    for (FormClock* clock : clocks_) {
+Win32Form::~Win32Form() {
+    for (Win32Clock* clock : clocks_) {
         clock->Detach();
     }
     DestroyWindow(window_);
@@ -52,8 +52,8 @@ FormWindow::~FormWindow() {
     }
 }
 
-LRESULT CALLBACK FormWindow::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    auto* self = StateOf<FormWindow>(window, message, lparam);
+LRESULT CALLBACK Win32Form::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    auto* self = StateOf<Win32Form>(window, message, lparam);
     if (self == nullptr) {
         return DefWindowProcW(window, message, wparam, lparam);
     }
@@ -76,21 +76,21 @@ LRESULT CALLBACK FormWindow::Procedure(HWND window, UINT message, WPARAM wparam,
     }
 }
 
-void FormWindow::EraseBackground(HDC device) const {
+void Win32Form::EraseBackground(HDC device) const {
     RECT client{};
     GetClientRect(window_, &client);
     FillRect(device, &client, background_);
 }
 
-void FormWindow::DeliverTick(UINT_PTR id) const {
+void Win32Form::DeliverTick(UINT_PTR id) const {
     const auto found = std::find_if(clocks_.begin(), clocks_.end(),
-                                    [id](const FormClock* clock) { return clock->Id() == id; });
+                                    [id](const Win32Clock* clock) { return clock->Id() == id; });
     if (found != clocks_.end()) {
         (*found)->Deliver();
     }
 }
 
-void FormWindow::SetName(std::string_view name) {
+void Win32Form::SetName(std::string_view name) {
     // A window property named after the form, for tools and tests that look for the form's
     // window from outside the program. It is a label, not state: the backend never reads it
     // (its state lives in GWLP_USERDATA), and a property is what any process can ask for by
@@ -100,25 +100,25 @@ void FormWindow::SetName(std::string_view name) {
     SetPropW(window_, name_.c_str(), window_);
 }
 
-void FormWindow::RemoveName() {
+void Win32Form::RemoveName() {
     if (!name_.empty()) {
         RemovePropW(window_, name_.c_str());
         name_.clear();
     }
 }
 
-void FormWindow::SetCaption(std::string_view caption) {
+void Win32Form::SetCaption(std::string_view caption) {
     SetWindowTextW(window_, Widen(caption).c_str());
 }
 
-void FormWindow::SetClientSize(Size size) {
+void Win32Form::SetClientSize(Size size) {
     RECT frame{0, 0, Scaled(size.width), Scaled(size.height)};
     AdjustWindowRectEx(&frame, kDialogFrame, FALSE, kDialogFrameEx);
     SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void FormWindow::SetColor(Color color) {
+void Win32Form::SetColor(Color color) {
     HBRUSH brush = CreateSolidBrush(RGB(color.red, color.green, color.blue));
     if (brush == nullptr) {
         throw std::runtime_error("The window's colour cannot be set");
@@ -128,7 +128,7 @@ void FormWindow::SetColor(Color color) {
     InvalidateRect(window_, nullptr, TRUE);
 }
 
-void FormWindow::SetFont(const Font& font) {
+void Win32Form::SetFont(const Font& font) {
     // The font's height in pixels follows the display's setting, as the layout does.
     HDC screen = GetDC(nullptr);
     const int height = -MulDiv(font.points, GetDeviceCaps(screen, LOGPIXELSY), 72);
@@ -146,7 +146,7 @@ void FormWindow::SetFont(const Font& font) {
     font_ = created;
 }
 
-void FormWindow::CentreOnScreen() {
+void Win32Form::CentreOnScreen() {
     RECT frame{};
     GetWindowRect(window_, &frame);
     const POINT corner = CentredOnScreen(frame);
@@ -154,17 +154,17 @@ void FormWindow::CentreOnScreen() {
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void FormWindow::Show() {
+void Win32Form::Show() {
     ShowWindow(window_, SW_SHOWNORMAL);
     UpdateWindow(window_);
 }
 
-FormWindow& FormWindowOf(const Form& form) {
-    return static_cast<FormWindow&>(NativeOf(form));
+Win32Form& Win32FormOf(const Form& form) {
+    return static_cast<Win32Form&>(NativeOf(form));
 }
 
 std::unique_ptr<NativeForm> MakeNativeForm(Form& form) {
-    return std::make_unique<FormWindow>(form);
+    return std::make_unique<Win32Form>(form);
 }
 
 }  // namespace ui

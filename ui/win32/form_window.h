@@ -10,17 +10,17 @@
 
 namespace ui {
 
-class FormWindow;
+class Win32Form;
 
 // The window system's timer on the form's window. WM_TIMER is the low-priority message a tick
 // must be: the queue makes it only when no other message waits, after a pending quit, and holds
 // at most one per timer. The window system's timers have no names.
-class FormClock final : public NativeClock {
+class Win32Clock final : public NativeClock {
   public:
-    FormClock(FormWindow& form, std::function<void()> on_tick);
-    ~FormClock() override;
-    FormClock(const FormClock&) = delete;
-    FormClock& operator=(const FormClock&) = delete;
+    Win32Clock(Win32Form& form, std::function<void()> on_tick);
+    ~Win32Clock() override;
+    Win32Clock(const Win32Clock&) = delete;
+    Win32Clock& operator=(const Win32Clock&) = delete;
 
     void Reset(int milliseconds, bool run) override;
     void SetName(std::string_view) override {}
@@ -32,23 +32,23 @@ class FormClock final : public NativeClock {
     void Detach() { form_ = nullptr; }
 
   private:
-    FormWindow* form_;
+    Win32Form* form_;
     std::function<void()> on_tick_;
 };
 
 // A form's top-level window and what its window procedure needs.
-class FormWindow final : public NativeForm {
+class Win32Form final : public NativeForm {
   public:
-    explicit FormWindow(Form& form);
-    ~FormWindow() override;
-    FormWindow(const FormWindow&) = delete;
-    FormWindow& operator=(const FormWindow&) = delete;
+    explicit Win32Form(Form& form);
+    ~Win32Form() override;
+    Win32Form(const Win32Form&) = delete;
+    Win32Form& operator=(const Win32Form&) = delete;
 
     HWND Window() const { return window_; }
 
     // The form's live clocks, by which WM_TIMER finds them.
-    void AddClock(FormClock& clock) { clocks_.push_back(&clock); }
-    void RemoveClock(FormClock& clock) { std::erase(clocks_, &clock); }
+    void AddClock(Win32Clock& clock) { clocks_.push_back(&clock); }
+    void RemoveClock(Win32Clock& clock) { std::erase(clocks_, &clock); }
 
     void SetName(std::string_view name) override;
     void SetCaption(std::string_view caption) override;
@@ -68,10 +68,10 @@ class FormWindow final : public NativeForm {
     HBRUSH background_ = nullptr;
     HFONT font_ = nullptr;
     std::wstring name_;  // the name property set on the window, if any
-    std::vector<FormClock*> clocks_;
+    std::vector<Win32Clock*> clocks_;
     HWND window_ = nullptr;
 };
 
-FormWindow& FormWindowOf(const Form& form);
+Win32Form& Win32FormOf(const Form& form);
 
 }  // namespace ui

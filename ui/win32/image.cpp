@@ -77,9 +77,9 @@ struct PictureHolder {
     DeviceIndependentPicture picture;
 };
 
-class ImageWindow final : private PictureHolder, public WindowControl<NativeImage> {
+class Win32Image final : private PictureHolder, public WindowControl<NativeImage> {
   public:
-    explicit ImageWindow(Form& owner)
+    explicit Win32Image(Form& owner)
         : WindowControl(owner, RegisterWindowClass(kImageClass, ImageProcedure), 0, &picture) {}
 
     void SetPicture(const Picture& decoded) override {
@@ -108,7 +108,7 @@ class ImageWindow final : private PictureHolder, public WindowControl<NativeImag
 }  // namespace
 
 std::unique_ptr<NativeImage> MakeNativeImage(Form& owner) {
-    return std::make_unique<ImageWindow>(owner);
+    return std::make_unique<Win32Image>(owner);
 }
 
 }  // namespace ui

@@ -8,11 +8,11 @@ namespace ui {
 
 HWND ApplicationWindow(Application& application) {
     NativeApplication* native = NativeOf(application);
-    return native != nullptr ? static_cast<HiddenApplication*>(native)->Window() : nullptr;
+    return native != nullptr ? static_cast<Win32Application*>(native)->Window() : nullptr;
 }
 
 HWND NativeWindow(const Form& form) {
-    return FormWindowOf(form).Window();
+    return Win32FormOf(form).Window();
 }
 
 HWND NativeWindow(const Control& control) {

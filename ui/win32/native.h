@@ -18,8 +18,4 @@ HWND ApplicationWindow(Application& application);
 HWND NativeWindow(const Form& form);
 HWND NativeWindow(const Control& control);
 
-// Pixels laid out for 96 dots per inch, scaled as the form's font: by the ratio of the display's
-// line height to the 13 pixels of a line at 96 dots per inch.
-int Scaled(int pixels);
-
 }  // namespace ui

@@ -15,9 +15,9 @@ namespace {
 // The common controls' bar, segmented (not smooth). Its range is the bar's steps and its
 // position the drawn step, so that the control hears of the bar only when what it draws
 // changes: a message per drawn step, whatever the number of rows.
-class ProgressBarWindow final : public WindowControl<NativeProgressBar> {
+class Win32ProgressBar final : public WindowControl<NativeProgressBar> {
   public:
-    explicit ProgressBarWindow(Form& owner) : WindowControl(owner, PROGRESS_CLASSW, 0) {
+    explicit Win32ProgressBar(Form& owner) : WindowControl(owner, PROGRESS_CLASSW, 0) {
         ShowRange();
     }
 
@@ -56,7 +56,7 @@ class ProgressBarWindow final : public WindowControl<NativeProgressBar> {
 }  // namespace
 
 std::unique_ptr<NativeProgressBar> MakeNativeProgressBar(Form& owner) {
-    return std::make_unique<ProgressBarWindow>(owner);
+    return std::make_unique<Win32ProgressBar>(owner);
 }
 
 }  // namespace ui

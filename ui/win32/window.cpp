@@ -56,7 +56,7 @@ int Scaled(int pixels) {
 
 WindowOwner::WindowOwner(Form& owner, const wchar_t* window_class, DWORD style, void* state)
     : window_(CreateWindowExW(0, window_class, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
-                              0, 0, 0, 0, FormWindowOf(owner).Window(), nullptr,
+                              0, 0, 0, 0, Win32FormOf(owner).Window(), nullptr,
                               GetModuleHandleW(nullptr), state)) {
     if (window_ == nullptr) {
         throw std::runtime_error("The control's window cannot be created");

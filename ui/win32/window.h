@@ -16,6 +16,10 @@ namespace ui {
 // The program's texts are UTF-8; the window system's are UTF-16.
 std::wstring Widen(std::string_view text);
 
+// Pixels laid out for 96 dots per inch, scaled as the form's font: by the ratio of the display's
+// line height to the 13 pixels of a line at 96 dots per inch.
+int Scaled(int pixels);
+
 // Registers a window class of this program (with the arrow cursor and no background brush) and
 // returns its name; registering it again does nothing.
 const wchar_t* RegisterWindowClass(const wchar_t* name, WNDPROC procedure);

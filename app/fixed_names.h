@@ -1,47 +1,26 @@
 #pragma once
 
-// The texts the program's users and peers see, byte for byte as installations know them.
+// The fixed names the world outside the program sees: files, settings keys, the registry key,
+// the sender names in error texts and the SQL. They are observable output, byte for byte as
+// installations and their tools know them: never tidy them.
 
 #include <array>
 #include <string_view>
 
-namespace app::texts {
-
-// The application title: the task-bar text, and the caption of message boxes that bring none of
-// their own.
-inline constexpr std::string_view kApplicationTitle = "Ворталон - SQL";
-
-// The main window's caption.
-inline constexpr std::string_view kWindowCaption = "Ворталон - Trelvik_3";
-
-// The start-up sequence's error box: its caption and messages.
-inline constexpr std::string_view kErrorCaption = "Ошибка";
-inline constexpr std::string_view kNoSettingsFile =
-    "Файл настроек не найден. Приложение будет закрыто.";
-inline constexpr std::string_view kCannotConnect =
-    "Невозможно соединиться с базой данных. Приложение будет закрыто.";
-
-// The errors of a settings write the file refuses, followed by the file's path, and of a
-// registry value that holds no text, followed by the value's name and "'".
-inline constexpr std::string_view kUnableToWrite = "Unable to write to ";
-inline constexpr std::string_view kInvalidDataType = "Invalid data type for '";
+namespace app::names {
 
 // The Firebird client library: its file beside the program and under the server's instance
-// directory, the places in the instance directory itself where newer servers keep it (Firebird 3
-// and later on Windows), and the error box's message when there is none.
+// directory, and the places in the instance directory itself where newer servers keep it
+// (Firebird 3 and later on Windows).
 #ifdef _WIN32
 inline constexpr std::string_view kClientLibrary = "fbclient.dll";
 inline constexpr std::string_view kInstanceClientLibrary = "\\bin\\fbclient.dll";
 inline constexpr std::array<std::string_view, 1> kInstanceFolderClientLibraries = {
     "\\fbclient.dll"};
-inline constexpr std::string_view kNoClientLibrary =
-    "Библиотека fbclient.dll не найдена. Приложение будет закрыто.";
 #else
 inline constexpr std::string_view kClientLibrary = "libfbclient.so.2";
 inline constexpr std::string_view kInstanceClientLibrary = "/lib/libfbclient.so.2";
 inline constexpr std::array<std::string_view, 0> kInstanceFolderClientLibraries = {};
-inline constexpr std::string_view kNoClientLibrary =
-    "Библиотека libfbclient.so.2 не найдена. Приложение будет закрыто.";
 #endif
 
 // The settings file beside the program, its section and its keys.
@@ -67,11 +46,10 @@ inline constexpr std::string_view kWriteTransactionName = "Form1.pFIBTransaction
 inline constexpr std::string_view kCursorName = "Form1.ds";
 inline constexpr std::string_view kUpdateName = "Form1.pFIBQuery13";
 
-// The fill pass's statements and its final message.
+// The fill pass's statements.
 inline constexpr std::string_view kCountQuery = "SELECT count(uid) FROM fb_key where id is null";
 inline constexpr std::string_view kRowSelection = "SELECT inhex,acky FROM fb_key WHERE id is null";
 inline constexpr std::string_view kUpdateStatement =
     "UPDATE FB_KEY SET id=:id,cid=:cid WHERE inhex=:inhex";
-inline constexpr std::string_view kDone = "Выполнено!";
 
-}  // namespace app::texts
+}  // namespace app::names

@@ -11,6 +11,6 @@ namespace app {
 // is expanded) up to its first NUL. Empty when the key cannot be opened or the value is missing
 // or holds no data. Raises "Invalid data type for 'DefaultInstance'" for a value of another
 // type that holds data.
-std::string GetFirebirdInstanceDir(const platform::Registry& registry);
+std::string FirebirdInstanceFolder(const platform::Registry& registry);
 
 }  // namespace app

@@ -8,10 +8,9 @@
 
 #include "db/detail/api_handle.h"
 
-namespace db {
+namespace db::detail {
 
-class Connection;
-class Transaction;
+class Attachment;
 
 // An extended SQL descriptor area (XSQLDA) with room for its variables and their null flags.
 class SqlArea {
@@ -37,27 +36,29 @@ class SqlArea {
 
 // The server statement behind the reading cursor and the update statement. It owns its handle:
 // destroyed, it drops the statement on the server, quietly. After the connection's Close or the
-// loss of the database it holds nothing there. Its errors carry the sender's name.
+// loss of the database it holds nothing there. Its errors carry the sender's name. It runs in the
+// transaction whose handle it is given, started by its owner.
 class Statement {
   public:
-    // What preparing describes: a SELECT's result columns, or another statement's parameters.
-    enum class Kind { Select, Update };
+    // What preparing describes: a SELECT's result columns, or the parameters of any other
+    // statement.
+    enum class Kind { Select, NotSelect };
 
-    Statement(Connection& connection, std::string sender, Kind kind);
+    Statement(Attachment& attachment, std::string sender, Kind kind);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
-    // Starts `transaction` unless it is active, and prepares `sql` in it unless prepared. A
-    // SELECT's result columns get buffers for Fetch to fill.
-    void Prepare(Transaction& transaction, const std::string& sql);
+    // Prepares `sql` in `transaction` unless prepared. A SELECT's result columns get buffers for
+    // Fetch to fill.
+    void Prepare(ApiHandle& transaction, const std::string& sql);
     SqlArea& Columns() { return columns_; }
     SqlArea& Parameters() { return parameters_; }
     // Parameter `index` as the server described it.
     const XSQLVAR& Described(std::size_t index) const { return described_[index]; }
 
     // Executes with the values in Parameters(); a SELECT opens its cursor.
-    void Execute(Transaction& transaction);
+    void Execute(ApiHandle& transaction);
     // Fetches the next row into Columns(); false when there is none.
     bool Fetch();
     void CloseCursor();
@@ -68,10 +69,10 @@ class Statement {
     void Describe();
     void BindColumnBuffers();
 
-    Connection& connection_;
+    Attachment& attachment_;
     std::string sender_;
     Kind kind_;
-    detail::ApiHandle handle_{};
+    ApiHandle handle_{};
     bool prepared_ = false;  // valid while the handle is
     SqlArea columns_;
     std::vector<char> column_data_;
@@ -79,4 +80,4 @@ class Statement {
     std::vector<XSQLVAR> described_;
 };
 
-}  // namespace db
+}  // namespace db::detail

@@ -1,12 +1,11 @@
-#include "db/statement.h"
+#include "db/detail/statement.h"
 
 #include <utility>
 
-#include "db/connection.h"
+#include "db/detail/attachment.h"
 #include "db/detail/client_api.h"
-#include "db/transaction.h"
 
-namespace db {
+namespace db::detail {
 
 bool SqlArea::HadRoom() {
     if (get()->sqld <= get()->sqln) {
@@ -24,38 +23,35 @@ void SqlArea::Reserve(std::size_t capacity) {
     null_flags_.assign(capacity, 0);
 }
 
-Statement::Statement(Connection& connection, std::string sender, Kind kind)
-    : connection_(connection), sender_(std::move(sender)), kind_(kind) {
-    connection_.statements_.push_back(&handle_);
+Statement::Statement(Attachment& attachment, std::string sender, Kind kind)
+    : attachment_(attachment), sender_(std::move(sender)), kind_(kind) {
+    attachment_.AddStatement(handle_);
 }
 
 Statement::~Statement() {
-    if (handle_ != detail::ApiHandle{}) {
+    if (handle_ != ApiHandle{}) {
         ISC_STATUS_ARRAY ignored{};
-        connection_.api_->dsql_free_statement(ignored, &handle_, DSQL_drop);
+        attachment_.Api().dsql_free_statement(ignored, &handle_, DSQL_drop);
     }
-    std::erase(connection_.statements_, &handle_);
+    attachment_.RemoveStatement(handle_);
 }
 
-void Statement::Prepare(Transaction& transaction, const std::string& sql) {
-    if (!transaction.Active()) {
-        transaction.Start();
-    }
-    if (prepared_ && handle_ != detail::ApiHandle{}) {
+void Statement::Prepare(ApiHandle& transaction, const std::string& sql) {
+    if (prepared_ && handle_ != ApiHandle{}) {
         return;
     }
-    connection_.RequireOpen();
+    attachment_.RequireOpen();
     prepared_ = false;
-    const detail::ClientApi& api = *connection_.api_;
+    const ClientApi& api = attachment_.Api();
     ISC_STATUS_ARRAY status{};
-    if (handle_ == detail::ApiHandle{}) {
-        api.dsql_allocate_statement(status, &connection_.handle_, &handle_);
-        connection_.Check(status, sender_);
+    if (handle_ == ApiHandle{}) {
+        api.dsql_allocate_statement(status, &attachment_.Handle(), &handle_);
+        attachment_.Check(status, sender_);
     }
     XSQLDA* columns = kind_ == Kind::Select ? columns_.get() : nullptr;
-    api.dsql_prepare(status, &transaction.handle_, &handle_, 0, sql.c_str(), connection_.Dialect(),
+    api.dsql_prepare(status, &transaction, &handle_, 0, sql.c_str(), attachment_.Dialect(),
                      columns);
-    connection_.Check(status, sender_);
+    attachment_.Check(status, sender_);
     Describe();
     prepared_ = true;
 }
@@ -63,19 +59,19 @@ void Statement::Prepare(Transaction& transaction, const std::string& sql) {
 // Completes the description: a SELECT's columns, which the preparation described as far as they
 // had room, or another statement's parameters.
 void Statement::Describe() {
-    const detail::ClientApi& api = *connection_.api_;
+    const ClientApi& api = attachment_.Api();
     ISC_STATUS_ARRAY status{};
     if (kind_ == Kind::Select) {
         while (!columns_.HadRoom()) {
-            api.dsql_describe(status, &handle_, connection_.Dialect(), columns_.get());
-            connection_.Check(status, sender_);
+            api.dsql_describe(status, &handle_, attachment_.Dialect(), columns_.get());
+            attachment_.Check(status, sender_);
         }
         BindColumnBuffers();
         return;
     }
     do {
-        api.dsql_describe_bind(status, &handle_, connection_.Dialect(), parameters_.get());
-        connection_.Check(status, sender_);
+        api.dsql_describe_bind(status, &handle_, attachment_.Dialect(), parameters_.get());
+        attachment_.Check(status, sender_);
     } while (!parameters_.HadRoom());
     described_.assign(parameters_.get()->sqlvar, parameters_.get()->sqlvar + parameters_.Count());
 }
@@ -99,39 +95,39 @@ void Statement::BindColumnBuffers() {
     }
 }
 
-void Statement::Execute(Transaction& transaction) {
+void Statement::Execute(ApiHandle& transaction) {
     ISC_STATUS_ARRAY status{};
     XSQLDA* parameters = parameters_.Count() > 0 ? parameters_.get() : nullptr;
-    connection_.api_->dsql_execute(status, &transaction.handle_, &handle_, connection_.Dialect(),
+    attachment_.Api().dsql_execute(status, &transaction, &handle_, attachment_.Dialect(),
                                    parameters);
-    connection_.Check(status, sender_);
+    attachment_.Check(status, sender_);
 }
 
 bool Statement::Fetch() {
     ISC_STATUS_ARRAY status{};
     const ISC_STATUS result =
-        connection_.api_->dsql_fetch(status, &handle_, connection_.Dialect(), columns_.get());
-    connection_.Check(status, sender_);
+        attachment_.Api().dsql_fetch(status, &handle_, attachment_.Dialect(), columns_.get());
+    attachment_.Check(status, sender_);
     constexpr ISC_STATUS kNoMoreRows = 100;
     return result != kNoMoreRows;
 }
 
 void Statement::CloseCursor() {
     // A statement forgotten with its connection has nothing left on the server.
-    if (handle_ != detail::ApiHandle{}) {
+    if (handle_ != ApiHandle{}) {
         ISC_STATUS_ARRAY status{};
-        connection_.api_->dsql_free_statement(status, &handle_, DSQL_close);
-        connection_.Check(status, sender_);
+        attachment_.Api().dsql_free_statement(status, &handle_, DSQL_close);
+        attachment_.Check(status, sender_);
     }
 }
 
 void Statement::Release() {
     prepared_ = false;
-    if (handle_ != detail::ApiHandle{}) {
+    if (handle_ != ApiHandle{}) {
         ISC_STATUS_ARRAY status{};
-        connection_.api_->dsql_free_statement(status, &handle_, DSQL_drop);
-        connection_.Check(status, sender_);
+        attachment_.Api().dsql_free_statement(status, &handle_, DSQL_drop);
+        attachment_.Check(status, sender_);
     }
 }
 
-}  // namespace db
+}  // namespace db::detail

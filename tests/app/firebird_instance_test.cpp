@@ -1,4 +1,4 @@
-#include "app/registry.h"
+#include "app/firebird_instance.h"
 
 #include <gtest/gtest.h>
 
@@ -56,13 +56,13 @@ TEST_P(InstanceDirLookup, FollowsTheRegistryValue) {
     }
     if (c.raises) {
         try {
-            app::GetFirebirdInstanceDir(registry);
+            app::FirebirdInstanceFolder(registry);
             ADD_FAILURE() << "no error raised";
         } catch (const std::runtime_error& error) {
             EXPECT_EQ(error.what(), c.expected);
         }
     } else {
-        EXPECT_EQ(app::GetFirebirdInstanceDir(registry), c.expected);
+        EXPECT_EQ(app::FirebirdInstanceFolder(registry), c.expected);
     }
 }
 

@@ -1,9 +1,10 @@
-#include "app/registry.h"
+#include "app/firebird_instance.h"
 
 #include <stdexcept>
 #include <string_view>
 
-#include "app/system_texts.h"
+#include "app/fixed_names.h"
+#include "app/operator_texts.h"
 
 namespace app {
 
@@ -15,20 +16,20 @@ bool IsText(platform::RegistryType type) {
 
 }  // namespace
 
-std::string GetFirebirdInstanceDir(const platform::Registry& registry) {
+std::string FirebirdInstanceFolder(const platform::Registry& registry) {
     // The key is open only for this lookup.
     const std::unique_ptr<platform::RegistryKey> key =
-        registry.OpenLocalMachineKey(texts::kInstancesKey);
+        registry.OpenLocalMachineKey(names::kInstancesKey);
     if (!key) {
         return {};
     }
-    const std::optional<platform::RegistryValue> value = key->QueryValue(texts::kDefaultInstance);
+    const std::optional<platform::RegistryValue> value = key->QueryValue(names::kDefaultInstance);
     if (!value || value->data.empty()) {
         return {};
     }
     if (!IsText(value->type)) {
         throw std::runtime_error(std::string(texts::kInvalidDataType) +
-                                 std::string(texts::kDefaultInstance) + "'");
+                                 std::string(names::kDefaultInstance) + "'");
     }
     return value->data.substr(0, value->data.find('\0'));
 }
