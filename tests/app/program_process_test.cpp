@@ -1,7 +1,7 @@
 // The built program as a process, laid out as an installation has it, on Qt's offscreen
 // platform: how it ends when the system or an operator sends it SIGTERM, SIGINT or SIGHUP, with
-// the embedded engine and on the private server; and on a private X server, how it ends when
-// that goes away, and without any X display.
+// the embedded engine and on the private server, and on a private X display too; on a private X
+// server, how it ends when that goes away; and without any X display.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -497,6 +497,25 @@ TEST_P(EndSignalServer, StopsThePassAfterTheRowInHandAndEndsTheRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignalServer, ::testing::ValuesIn(kSignals),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// The same on an X display: Qt's X11 platform runs threads of its own, which the offscreen
+// platform does not, and none of them may take the signal from the program either.
+class EndSignalOnXDisplay : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(EndSignalOnXDisplay, StopsThePassAfterTheRowInHandAndEndsTheRun) {
+    PrivateXServer x_server;
+    ASSERT_FALSE(x_server.Display().empty()) << x_server.Report();
+    Installation installation;
+    installation.CreateDatabaseWithRows();
+    WriteBytes(installation.folder() / "settings.ini", "[main]\r\nDB_path=\r\n");
+    CheckPassEndsOnSignal(
+        installation, GetParam().signal,
+        [&] { return test_support::Connection(installation.Database().string()); },
+        OnXDisplay(x_server.Display()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndSignalOnXDisplay, ::testing::ValuesIn(kSignals),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // A box up when the signal comes closes, as if the operator had answered it, and the run ends:
