@@ -1,7 +1,7 @@
 // The built program as a process, laid out as an installation has it, on Qt's offscreen
 // platform: how it ends when the system or an operator sends it SIGTERM, SIGINT or SIGHUP, with
-// the embedded engine and on the private server; and on a private X server, how it ends when
-// that goes away, and without any X display.
+// the embedded engine and on the private server, and on a private X display too; on a private X
+// server, how it ends when that goes away; and without any X display.
 
 #include <errno.h>
 #include <fcntl.h>
@@ -277,6 +277,90 @@ class FileWrites {
     int seen_ = 0;
 };
 
+// --- A private X display ------------------------------------------------------------------
+
+// Whether a process has ended: it is gone, or a zombie that no one has reaped yet.
+bool Ended(pid_t pid) {
+    std::ifstream stat_file(fs::path("/proc") / std::to_string(pid) / "stat");
+    std::string stat;
+    if (!std::getline(stat_file, stat)) {
+        return true;
+    }
+    // The state follows the command name, which is in parentheses and may hold any character.
+    const std::size_t state_at = stat.rfind(')') + 2;
+    return state_at >= stat.size() || stat[state_at] == 'Z';
+}
+
+// An X server (Xvfb) of the test's own, started and stopped by the script that starts the tests'
+// private display (scripts/test-display), on the same terms: a display number that no other
+// server can take meanwhile, handed out once it is this server's and answers, and a stop that
+// waits until the server is gone. Display() is empty when it did not start; Report() says why.
+class PrivateXServer {
+  public:
+    PrivateXServer() {
+        if (RunScript("start") != 0) {
+            return;
+        }
+        std::string number;
+        std::ifstream(state_ / "display") >> number;
+        std::ifstream(state_ / "xvfb.pid") >> pid_;
+        if (!number.empty() && pid_ > 0) {
+            display_ = ":" + number;
+        }
+    }
+    ~PrivateXServer() { RunScript("stop"); }
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    const std::string& Display() const { return display_; }
+
+    // What the script has said, and whether the display still answers.
+    std::string Report() {
+        RunScript("display");
+        return "scripts/test-display says:\n" + ReadBytes(dir_ / "test-display.txt");
+    }
+
+    // Kills the server as a crash would, and waits until it has ended.
+    void Kill() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            for (const auto deadline = std::chrono::steady_clock::now() + kPatience;
+                 !Ended(pid_) && std::chrono::steady_clock::now() < deadline;
+                 std::this_thread::sleep_for(5ms)) {
+            }
+        }
+    }
+
+  private:
+    // The script's exit status; its output goes to test-display.txt.
+    int RunScript(const char* command) {
+        const std::string script = VORTALON_TEST_DISPLAY_SCRIPT;
+        const std::string state = state_.string();
+        std::vector<char*> argv{const_cast<char*>(script.c_str()), const_cast<char*>(command),
+                                const_cast<char*>(state.c_str()), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, (dir_ / "test-display.txt").c_str(),
+                                         O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        pid_t script_pid = -1;
+        const int error =
+            posix_spawn(&script_pid, script.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(error, 0) << script << ": " << std::strerror(error);
+        int status = 0;
+        if (error != 0 || waitpid(script_pid, &status, 0) != script_pid) {
+            return -1;
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    test_support::TempDir dir_;
+    fs::path state_ = dir_ / "display";
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
 // --- Ending on a signal ------------------------------------------------------------------------
 
 constexpr int kRows = 4000;
@@ -337,6 +421,24 @@ constexpr SignalCase kSignals[] = {
     {"Hup", SIGHUP},
 };
 
+// The environment that puts the program on an X display with Qt's X11 platform, as a desktop
+// does.
+std::map<std::string, std::string> OnXDisplay(const std::string& display) {
+    // In the sanitizer build: libxkbcommon-x11, which Qt's X11 platform uses, copies names with
+    // strndup from buffers that end right after them, and the sanitizer's strndup reads one byte
+    // past such a buffer.
+    const char* sanitizer_options = std::getenv("ASAN_OPTIONS");
+    return {{"DISPLAY", display},
+            {"QT_QPA_PLATFORM", "xcb"},
+            {"ASAN_OPTIONS",
+             std::string(sanitizer_options ? sanitizer_options : "") + ":intercept_strndup=0"}};
+}
+
+// The environment that runs the program under `locale` (LANG), with LC_ALL and LC_CTYPE unset.
+std::map<std::string, std::string> WithLocale(const std::string& locale) {
+    return {{"LANG", locale}, {"LC_ALL", ""}, {"LC_CTYPE", ""}};
+}
+
 // A folder laid out as an installation: the program, the client library beside it,
 // settings.ini, and DB/CBASE.FDB with fb_key (its index on inhex, as operators add it).
 class Installation {
@@ -364,16 +466,15 @@ class Installation {
         check.Execute(kFillTable);
     }
 
-    // On Qt's offscreen platform: the program shows its window and boxes to no one.
-    // `locale`: LANG, with LC_ALL and LC_CTYPE unset; empty for the test's own.
-    std::unique_ptr<ProgramProcess> Start(const std::string& locale = "") const {
-        std::map<std::string, std::string> changes = {{"QT_QPA_PLATFORM", "offscreen"},
-                                                      {"XDG_RUNTIME_DIR", runtime_.string()},
-                                                      {"DISPLAY", ""},
-                                                      {"WAYLAND_DISPLAY", ""}};
-        if (!locale.empty()) {
-            changes.insert({{"LANG", locale}, {"LC_ALL", ""}, {"LC_CTYPE", ""}});
-        }
+    // On Qt's offscreen platform, where the program shows its window and boxes to no one, unless
+    // `platform` says otherwise (OnXDisplay).
+    std::unique_ptr<ProgramProcess> Start(
+        const std::map<std::string, std::string>& platform = {}) const {
+        std::map<std::string, std::string> changes = platform;
+        changes.insert({{"XDG_RUNTIME_DIR", runtime_.string()},
+                        {"WAYLAND_DISPLAY", ""},
+                        {"QT_QPA_PLATFORM", "offscreen"},
+                        {"DISPLAY", ""}});
         return std::make_unique<ProgramProcess>(folder(), EnvironmentWith(changes));
     }
 
@@ -386,10 +487,12 @@ class Installation {
 // Starts the program on a table of rows lacking id, sends `signal` once the pass is well under
 // way, and checks how the run ends: by itself, with exit status 0, the rows done committed
 // whole and the rest untouched. `check` sees the database as the program left it.
+// `platform` is the program's window platform (see Installation::Start).
 void CheckPassEndsOnSignal(const Installation& installation, int signal,
-                           const std::function<test_support::Connection()>& check) {
+                           const std::function<test_support::Connection()>& check,
+                           const std::map<std::string, std::string>& platform = {}) {
     FileWrites writes(installation.Database());
-    const std::unique_ptr<ProgramProcess> program = installation.Start();
+    const std::unique_ptr<ProgramProcess> program = installation.Start(platform);
     // A row's commit writes pages of the file: a few dozen writes are some rows done.
     ASSERT_TRUE(writes.WaitFor(60, *program)) << program->ErrorOutput();
     // No thread, the client library's included, would take the signal from the program.
@@ -439,6 +542,25 @@ TEST_P(EndSignalServer, StopsThePassAfterTheRowInHandAndEndsTheRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignalServer, ::testing::ValuesIn(kSignals),
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// The same on an X display: Qt's X11 platform runs threads of its own, which the offscreen
+// platform does not, and none of them may take the signal from the program either.
+class EndSignalOnXDisplay : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(EndSignalOnXDisplay, StopsThePassAfterTheRowInHandAndEndsTheRun) {
+    PrivateXServer x_server;
+    ASSERT_FALSE(x_server.Display().empty()) << x_server.Report();
+    Installation installation;
+    installation.CreateDatabaseWithRows();
+    WriteBytes(installation.folder() / "settings.ini", "[main]\r\nDB_path=\r\n");
+    CheckPassEndsOnSignal(
+        installation, GetParam().signal,
+        [&] { return test_support::Connection(installation.Database().string()); },
+        OnXDisplay(x_server.Display()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndSignalOnXDisplay, ::testing::ValuesIn(kSignals),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // A box up when the signal comes closes, as if the operator had answered it, and the run ends:
@@ -514,7 +636,7 @@ TEST_P(NonAsciiNames, AreOpenedWhateverTheLocale) {
     WriteBytes(installation.folder() / "settings.ini",
                "[main]\r\nDB_path=" + (c.named_in_db_path ? folder.string() : "") + "\r\n");
 
-    const std::unique_ptr<ProgramProcess> program = installation.Start(c.locale);
+    const std::unique_ptr<ProgramProcess> program = installation.Start(WithLocale(c.locale));
     ASSERT_TRUE(program->WaitUntilIdle()) << program->ErrorOutput();
     program->Send(SIGTERM);
     const std::optional<int> status = program->WaitForEnd();
@@ -671,71 +793,6 @@ TEST(FileSizeLimit, AWritePastItStopsThePassWithItsErrorAndTheRunEndsAsUsual) {
 
 // --- The X server going away --------------------------------------------------------------
 
-// A private X server (Xvfb) on a display of its own choosing, apart from any of the machine's.
-class PrivateXServer {
-  public:
-    PrivateXServer() {
-        int pipe_ends[2];
-        EXPECT_EQ(pipe2(pipe_ends, O_CLOEXEC), 0);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        // Xvfb writes the number of the display it took to descriptor 3.
-        posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> arguments{"Xvfb", "-displayfd", "3", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& argument : arguments) {
-            argv.push_back(argument.data());
-        }
-        argv.push_back(nullptr);
-        const int error = posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipe_ends[1]);
-        EXPECT_EQ(error, 0) << "Xvfb: " << std::strerror(error);
-        // The number, then a line break, once the server is ready for clients.
-        std::string number;
-        char c = 0;
-        while (error == 0 && read(pipe_ends[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        close(pipe_ends[0]);
-        if (c == '\n' && !number.empty()) {
-            display_ = ":" + number;
-        }
-    }
-    ~PrivateXServer() { Kill(); }
-    PrivateXServer(const PrivateXServer&) = delete;
-    PrivateXServer& operator=(const PrivateXServer&) = delete;
-
-    const std::string& Display() const { return display_; }
-
-    void Kill() {
-        if (pid_ > 0) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
-    }
-
-  private:
-    pid_t pid_ = -1;
-    std::string display_;
-};
-
-// The environment changes that run the program on `display` with Qt's X11 platform. In the
-// sanitizer build: libxkbcommon-x11, which Qt's X11 platform uses, copies names with strndup from
-// buffers that end right after them, and the sanitizer's strndup reads one byte past such a
-// buffer; `sanitizer_options` adds to that.
-std::map<std::string, std::string> OnXDisplay(const std::string& display,
-                                              const std::string& sanitizer_options) {
-    const char* inherited = std::getenv("ASAN_OPTIONS");
-    return {{"DISPLAY", display},
-            {"QT_QPA_PLATFORM", ""},
-            {"WAYLAND_DISPLAY", ""},
-            {"ASAN_OPTIONS",
-             std::string(inherited ? inherited : "") + ":intercept_strndup=0" + sanitizer_options}};
-}
-
 // When the X server goes away during the pass, Qt ends the process itself (exit status 1, as
 // the README tells): the rows committed so far stay committed, none is half-written, the rest
 // keep their null id for the next start.
@@ -744,16 +801,17 @@ TEST(XServerGone, DuringThePassLeavesTheRowsDoneCommitted) {
     installation.CreateDatabaseWithRows();
     WriteBytes(installation.folder() / "settings.ini", "[main]\r\nDB_path=\r\n");
     PrivateXServer x_server;
-    ASSERT_FALSE(x_server.Display().empty()) << "Xvfb did not start";
+    ASSERT_FALSE(x_server.Display().empty()) << x_server.Report();
     FileWrites writes(installation.Database());
     // As Qt ends the process without the toolkit's teardown, what the toolkit's libraries hold
     // is still held at the end: no leak of the program's.
-    ProgramProcess program(installation.folder(),
-                           EnvironmentWith(OnXDisplay(x_server.Display(), ":detect_leaks=0")));
-    ASSERT_TRUE(writes.WaitFor(60, program)) << program.ErrorOutput();
+    std::map<std::string, std::string> platform = OnXDisplay(x_server.Display());
+    platform["ASAN_OPTIONS"] += ":detect_leaks=0";
+    const std::unique_ptr<ProgramProcess> program = installation.Start(platform);
+    ASSERT_TRUE(writes.WaitFor(60, *program)) << program->ErrorOutput() << x_server.Report();
 
     x_server.Kill();
-    const std::optional<int> status = program.WaitForEnd();
+    const std::optional<int> status = program->WaitForEnd();
     ASSERT_TRUE(status) << "the program did not end by itself";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << Described(status);
     test_support::Connection check(installation.Database().string());
@@ -775,10 +833,11 @@ TEST_F(ClosedOutput, TheProgramStillDoesItsWorkOnAnXDisplay) {
                ServerSettings(server().host, server().port, installation.folder() / "DB",
                               server().password));
     PrivateXServer x_server;
-    ASSERT_FALSE(x_server.Display().empty()) << "Xvfb did not start";
+    ASSERT_FALSE(x_server.Display().empty()) << x_server.Report();
     // Without XDG_RUNTIME_DIR the toolkit writes a warning to standard error as it starts.
-    std::map<std::string, std::string> environment = OnXDisplay(x_server.Display(), "");
+    std::map<std::string, std::string> environment = OnXDisplay(x_server.Display());
     environment["XDG_RUNTIME_DIR"] = "";
+    environment["WAYLAND_DISPLAY"] = "";
     ProgramProcess program(installation.folder(), EnvironmentWith(environment), Output::Closed);
     test_support::Connection check(server().DatabaseName(installation.Database()),
                                    server().password);

@@ -61,6 +61,7 @@ bool AtTheFirstShowing::eventFilter(QObject* watched, QEvent* event) {
     }
     if (const auto* bar = window->findChild<QWidget*>("Progress")) {
         progress_max = bar->property("max").toInt();
+        progress_bounds = bar->geometry();
     }
     return false;
 }

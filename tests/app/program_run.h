@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QTimer>
@@ -52,6 +53,7 @@ class AtTheFirstShowing final : public QObject {
     int timer_interval = -1;
     int until_tick = -1;    // milliseconds left until the start timer's first tick
     int progress_max = -1;  // 100 until the pass sets it
+    QRect progress_bounds;  // the bar's place and size in the window
     QElapsedTimer since;    // started at the showing
 
   protected:

@@ -188,6 +188,10 @@ TEST_F(ProgramRun, TheShownWindowArmsTheStartTimerForOneSecondAndThePassWaitsFor
     ASSERT_TRUE(showing.seen);
     EXPECT_EQ(showing.caption, QString::fromUtf8("Ворталон - Trelvik_3"));
     EXPECT_EQ(showing.size, QSize(420, 160));
+    // The bar along the whole bottom edge.
+    const QRect bar = showing.progress_bounds;
+    EXPECT_EQ(bar, QRect(0, 143, 420, 17)) << "the bar is " << bar.width() << "x" << bar.height()
+                                           << " at " << bar.x() << "," << bar.y();
     const auto png = assets::IconPng();
     EXPECT_EQ(showing.icon.convertToFormat(QImage::Format_ARGB32_Premultiplied),
               QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG")

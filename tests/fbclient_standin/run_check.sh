@@ -24,6 +24,7 @@ mode=$1
 check_exe=$(realpath "$2")
 standin=$(realpath "$3")
 prefix=$(realpath -m "$4")
+test_display=$(cd "$(dirname "$0")/../.." && pwd)/scripts/test-display
 # The server as the test script names it: "address" or "address/port".
 server=${VORTALON_FB_HOST:-}
 password_file=${VORTALON_FB_PASSWORD_FILE:-}
@@ -76,10 +77,10 @@ exec 9>"$prefix.lock"
 flock 9
 
 work=
-xvfb_pid=
+display_state=
 cleanup() {
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
+    if [ -n "$display_state" ]; then
+        "$test_display" stop "$display_state" || true
     fi
     if [ -d "$prefix" ]; then
         wineserver -k 2>/dev/null || true
@@ -94,21 +95,14 @@ make_prefix() {
     local ready=$prefix/.fbclient-standin-ready
     [ -f "$ready" ] && return 0
     rm -rf "$prefix"
-    local started=$SECONDS display_file
-    display_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$display_file" 2>/dev/null &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$display_file" ] && break
-        sleep 0.1
-    done
-    [ -s "$display_file" ] || fail "Xvfb did not start"
-    DISPLAY=:$(head -n 1 "$display_file") wineboot -i >/dev/null 2>&1 || fail "wineboot -i failed"
+    local started=$SECONDS
+    display_state=$(mktemp -d /tmp/vortalon-display.XXXXXX)
+    "$test_display" start "$display_state" >/dev/null || fail "the private X display did not start"
+    DISPLAY=$("$test_display" display "$display_state") wineboot -i >/dev/null 2>&1 ||
+        fail "wineboot -i failed"
     wineserver -w
-    kill "$xvfb_pid"
-    wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=
-    rm -f "$display_file"
+    "$test_display" stop "$display_state"
+    display_state=
     touch "$ready"
     echo "wine prefix $prefix made in $((SECONDS - started)) s"
 }

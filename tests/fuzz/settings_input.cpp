@@ -1,6 +1,9 @@
 #include "fuzz/settings_input.h"
 
+#include <iconv.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -135,108 +138,72 @@ void CheckOnlyTheValueChanged(const SettingsInput& in, std::string_view before,
 
 namespace {
 
-void AppendUtf8(std::string& out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
+// A conversion between encodings by the C library (iconv), written apart from the code under
+// test, so that the two agree only when both follow the encodings.
+class Conversion {
+  public:
+    Conversion(const char* from, const char* to) : handle_(iconv_open(to, from)) {
+        Check(handle_ != kFailed, "iconv has no conversion", from);
     }
-}
+    ~Conversion() { iconv_close(handle_); }
+    Conversion(const Conversion&) = delete;
+    Conversion& operator=(const Conversion&) = delete;
 
-void AppendUnit(std::string& out, std::uint32_t unit, bool big_endian) {
-    const auto high = static_cast<char>(unit >> 8);
-    const auto low = static_cast<char>(unit & 0xFF);
-    out += big_endian ? high : low;
-    out += big_endian ? low : high;
-}
-
-// The code point of the well-formed sequence at `text[i]`, moving `i` past it; nothing when
-// none begins there.
-std::optional<std::uint32_t> NextCodePoint(std::string_view text, std::size_t& i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const std::size_t length = lead < 0x80                   ? 1
-                               : lead >= 0xC2 && lead < 0xE0 ? 2
-                               : lead >= 0xE0 && lead < 0xF0 ? 3
-                               : lead >= 0xF0 && lead < 0xF5 ? 4
-                                                             : 0;
-    if (length == 0 || i + length > text.size()) {
-        return std::nullopt;
-    }
-    std::uint32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto byte = static_cast<unsigned char>(text[i + k]);
-        if ((byte & 0xC0) != 0x80) {
-            return std::nullopt;
+    // `bytes` converted. Where a sequence cannot be converted (it is malformed, or cut off at
+    // the end), `replacement` goes out, `skip` bytes are passed over, and `clean` is cleared;
+    // an end shorter than `skip` bytes is dropped.
+    std::string Convert(std::string_view bytes, std::string_view replacement, std::size_t skip,
+                        bool* clean = nullptr) const {
+        std::string out;
+        char* in = const_cast<char*>(bytes.data());
+        std::size_t in_left = bytes.size();
+        while (in_left > 0) {
+            char buffer[4096];
+            char* next = buffer;
+            std::size_t room = sizeof buffer;
+            const std::size_t result = iconv(handle_, &in, &in_left, &next, &room);
+            out.append(buffer, static_cast<std::size_t>(next - buffer));
+            if (result != static_cast<std::size_t>(-1) || (errno != E2BIG && in_left < skip)) {
+                break;
+            }
+            if (errno != E2BIG) {
+                out += replacement;
+                in += skip;
+                in_left -= skip;
+                if (clean != nullptr) {
+                    *clean = false;
+                }
+            }
         }
-        code = code << 6 | (byte & 0x3Fu);
+        return out;
     }
-    const std::uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < least[length] || code > 0x10FFFF || (code >= 0xD800 && code < 0xE000)) {
-        return std::nullopt;
-    }
-    i += length;
-    return code;
+
+  private:
+    static inline const iconv_t kFailed = reinterpret_cast<iconv_t>(-1);
+    iconv_t handle_;
+};
+
+const char* Utf16Name(bool big_endian) {
+    return big_endian ? "UTF-16BE" : "UTF-16LE";
 }
+
+constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";  // U+FFFD
 
 }  // namespace
 
 std::string Utf16ToUtf8(std::string_view bytes, bool big_endian) {
-    std::vector<std::uint32_t> units;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto first = std::uint32_t{static_cast<unsigned char>(bytes[i])};
-        const auto second = std::uint32_t{static_cast<unsigned char>(bytes[i + 1])};
-        units.push_back(big_endian ? first << 8 | second : second << 8 | first);
-    }
-    std::string out;
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        const bool high = units[i] >= 0xD800 && units[i] < 0xDC00;
-        const bool low_next =
-            i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000;
-        if (high && low_next) {
-            AppendUtf8(out, 0x10000 + ((units[i] - 0xD800) << 10) + (units[i + 1] - 0xDC00));
-            ++i;
-        } else {
-            AppendUtf8(out, units[i] >= 0xD800 && units[i] < 0xE000 ? 0xFFFD : units[i]);
-        }
-    }
-    return out;
+    return Conversion(Utf16Name(big_endian), "UTF-8").Convert(bytes, kReplacementUtf8, 2);
 }
 
 std::string Utf8ToUtf16(std::string_view utf8, bool big_endian) {
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const std::optional<std::uint32_t> next = NextCodePoint(utf8, i);
-        if (!next) {
-            ++i;
-        }
-        const std::uint32_t code = next.value_or(0xFFFD);
-        if (code >= 0x10000) {
-            AppendUnit(out, 0xD800 + ((code - 0x10000) >> 10), big_endian);
-            AppendUnit(out, 0xDC00 + ((code - 0x10000) & 0x3FF), big_endian);
-        } else {
-            AppendUnit(out, code, big_endian);
-        }
-    }
-    return out;
+    const std::string_view replacement = big_endian ? "\xFF\xFD" : "\xFD\xFF";  // U+FFFD
+    return Conversion("UTF-8", Utf16Name(big_endian)).Convert(utf8, replacement, 1);
 }
 
 bool IsWellFormedUtf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        if (!NextCodePoint(text, i)) {
-            return false;
-        }
-    }
-    return true;
+    bool clean = true;
+    Conversion("UTF-8", "UTF-32LE").Convert(text, {}, 1, &clean);
+    return clean;
 }
 
 }  // namespace fuzz

@@ -51,9 +51,9 @@ void CheckOnlyTheValueChanged(const SettingsInput& in, std::string_view before,
                               std::string_view written, bool had_value,
                               const std::function<bool(std::string_view alone)>& reads_as_written);
 
-// The text of a file in UTF-16 (after its byte-order mark) as UTF-8, written here from the
-// encodings' definitions rather than taken from the code under test: a surrogate that is not
-// half of a pair reads as U+FFFD, an odd last byte as nothing.
+// The text of a file in UTF-16 (after its byte-order mark) as UTF-8, by the C library's
+// converter (iconv) rather than the code under test: a surrogate that is not half of a pair
+// reads as U+FFFD, an odd last byte as nothing.
 std::string Utf16ToUtf8(std::string_view bytes, bool big_endian);
 // Well-formed UTF-8 as UTF-16 bytes, the other way round.
 std::string Utf8ToUtf16(std::string_view utf8, bool big_endian);

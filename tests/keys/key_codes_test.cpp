@@ -46,19 +46,22 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{" ", -1}, KeyCase{"1 ", 15}, KeyCase{"\xC0", -1},  // Cyrillic A
                     KeyCase{"\xE0\xE1", -17},                                  // Cyrillic a, b
                     KeyCase{"g", -1}, KeyCase{"f", 15}, KeyCase{"F", 15},
-                    // Seventeen non-digits: only sixteen count, -(16^16 - 1) / 15.
-                    KeyCase{std::string(17, '-'), -0x1111111111111111},
+                    // Seventeen characters: only sixteen count (a seventeenth digit would shift
+                    // the value and bring in its own).
+                    KeyCase{"123456789ABCDEF0F", 0x123456789ABCDEF0},
+                    KeyCase{"FFFFFFFFFFFFFFFF0", -1}, KeyCase{"000000000000000-5", -1},
                     KeyCase{std::string("\0"
                                         "1",
                                         2),
                             -15}));  // NUL is an ordinary byte
 
 TEST(HexToInt64, IgnoresEverythingAfterSixteenCharacters) {
+    // Each tail would change the value if any of it were read.
     const std::string prefix = "89abcdef01234567";
-    for (const std::string tail : {"", "0", "zz", "\xFF\xFE", "0123456789ABCDEF0123"}) {
-        EXPECT_EQ(keys::HexToInt64(prefix + tail), keys::HexToInt64(prefix)) << tail;
+    for (const std::string tail : {"0", "-", "zz", "\xFF\xFE", "0123456789ABCDEF0123"}) {
+        EXPECT_EQ(keys::HexToInt64(prefix + tail), static_cast<std::int64_t>(0x89ABCDEF01234567ULL))
+            << tail;
     }
-    EXPECT_EQ(keys::HexToInt64(prefix), static_cast<std::int64_t>(0x89ABCDEF01234567ULL));
 }
 
 TEST(HexToInt64, AnySixteenDigitValueRoundTripsInEitherCase) {
@@ -91,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"x1F-0x10", 2031632}, KeyCase{"5--6", 25769803770},
                     KeyCase{"$FFFFFFFF-$FFFFFFFF", -1}, KeyCase{"2147483648-1", 1},
                     KeyCase{"1-$1FFFFFFFF", 65536}, KeyCase{"ABC-DEF", 0}, KeyCase{"-1-1", 0},
+                    // A separator in first place gives 0, whatever the second part holds.
+                    KeyCase{"-5", 0}, KeyCase{"-$FFFF", 0}, KeyCase{"- 12", 0},
                     KeyCase{"123,45678", 0}, KeyCase{"", 0}, KeyCase{"-", 0}, KeyCase{"12", 0}));
 
 // The reading of one part, seen through the second part of "1-<part>": the result is

@@ -47,7 +47,8 @@ fail() {
     exit 1
 }
 
-DISPLAY=:$(head -n 1 "${VORTALON_TEST_DISPLAY_STATE:?the tests\' private display}/display")
+DISPLAY=$("$root/scripts/test-display" display "${VORTALON_TEST_DISPLAY_STATE:?the tests\' private display}") ||
+    fail "the tests' private X display cannot be used"
 export DISPLAY
 windows=
 if [[ $program == *.exe ]]; then
@@ -158,6 +159,13 @@ if [ -n "$windows" ]; then
 else
     openbox >/dev/null 2>&1 &
     window_manager_pid=$!
+    # The window manager announces itself on the root window once it manages windows.
+    deadline=$((SECONDS + patience))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        kill -0 "$window_manager_pid" 2>/dev/null || fail "the window manager (openbox) ended"
+        [ $SECONDS -lt $deadline ] || fail "the window manager (openbox) does not start"
+        sleep 0.1
+    done
     (cd "$work" && exec ./"$(basename "$program")") >"$log" 2>&1 &
 fi
 program_pid=$!

@@ -460,15 +460,23 @@ class SmallFileSystem {
     int error_ = 0;
 };
 
-TEST(ProfileWriteFailure, OnAFullFileSystemLeavesTheFileAsItWas) {
-    test_support::TempDir dir;
-    const SmallFileSystem small(dir / "fs");
-    if (!small.mounted()) {
-        if (geteuid() != 0) {
-            GTEST_SKIP() << "mounting a file system needs root: " << small.error();
+// On a small file system that the test fills.
+class ProfileWriteFailure : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!small.mounted()) {
+            if (geteuid() != 0) {
+                GTEST_SKIP() << "mounting a file system needs root: " << small.error();
+            }
+            FAIL() << "cannot mount a small file system: " << small.error();
         }
-        FAIL() << "cannot mount a small file system: " << small.error();
     }
+
+    test_support::TempDir dir;
+    const SmallFileSystem small{dir / "fs"};
+};
+
+TEST_F(ProfileWriteFailure, OnAFullFileSystemLeavesTheFileAsItWas) {
     const fs::path file = dir / "fs" / "settings.ini";
     const std::string before = "[main]\r\nDB_path=\r\nDB_pass=masterkey\r\n" +
                                std::string(6000, ';') + "\r\n[other]\r\nx=1\r\n";
@@ -488,6 +496,31 @@ TEST(ProfileWriteFailure, OnAFullFileSystemLeavesTheFileAsItWas) {
     EXPECT_TRUE(profile.WriteString("main", "DB_path", "/opt/vortalon/DB"));
     EXPECT_EQ(profile.ReadString("main", "DB_pass", "dflt"), "masterkey");
     EXPECT_EQ(profile.ReadString("other", "x", "dflt"), "1");
+}
+
+// A file with a second name (a hard link) is rewritten where it stands. The space the longer
+// text needs is refused before any byte of the file changes.
+TEST_F(ProfileWriteFailure, InPlaceOnAFullFileSystemLeavesTheFileAsItWas) {
+    const fs::path file = dir / "fs" / "settings.ini";
+    // The file ends a few bytes short of a whole number of the file system's pages, so that
+    // the longer text needs a page more than the file has.
+    const std::string head = "[main]\r\nDB_path=\r\nDB_pass=masterkey\r\n";
+    const std::string tail = "\r\n[other]\r\nx=1\r\n";
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::string before =
+        head + std::string(2 * page - 4 - head.size() - tail.size(), ';') + tail;
+    WriteBytes(file, before);
+    fs::create_hard_link(file, dir / "fs" / "settings-link.ini");
+    small.Fill(dir / "fs" / "filler");
+
+    const platform::ProfileFile profile(file.string());
+    EXPECT_FALSE(profile.WriteString("main", "DB_path", "/opt/vortalon/DB"));
+    EXPECT_EQ(ReadBytes(file), before);
+
+    fs::remove(dir / "fs" / "filler");
+    EXPECT_TRUE(profile.WriteString("main", "DB_path", "/opt/vortalon/DB"));
+    EXPECT_EQ(profile.ReadString("main", "DB_path", "dflt"), "/opt/vortalon/DB");
+    EXPECT_EQ(ReadBytes(dir / "fs" / "settings-link.ini"), ReadBytes(file)) << "not in place";
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <map>
 #include <ostream>
 #include <random>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "corpus.h"
@@ -61,6 +63,43 @@ const std::map<std::string, std::string>& WindowsAnswers() {
 const std::map<std::string, std::string>& OurAnswers() {
     static const auto answers = Answers("our-answers.txt");
     return answers;
+}
+
+// The rules that our recorded answers follow, by name: the lines "rule NAME: STATEMENT" of
+// our-answers.txt.
+const std::map<std::string, std::string>& OurRules() {
+    static const auto rules = [] {
+        std::map<std::string, std::string> by_name;
+        std::istringstream lines(settings_corpus::ReadWholeFile(kCorpusDir + "/our-answers.txt"));
+        for (std::string line; std::getline(lines, line);) {
+            const std::size_t colon = line.find(": ");
+            if (line.starts_with("rule ") && colon != std::string::npos) {
+                by_name[line.substr(5, colon - 5)] = line.substr(colon + 2);
+            }
+        }
+        return by_name;
+    }();
+    return rules;
+}
+
+// One of our recorded answers split: the transcript, and the rules it names ("follows NAME").
+struct RecordedAnswer {
+    std::string transcript;
+    std::vector<std::string> rules;
+};
+
+RecordedAnswer SplitRecordedAnswer(const std::string& recorded) {
+    constexpr std::string_view kFollows = "follows ";
+    RecordedAnswer answer;
+    std::istringstream lines(recorded);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with(kFollows)) {
+            answer.rules.push_back(line.substr(kFollows.size()));
+        } else {
+            answer.transcript += line + "\n";
+        }
+    }
+    return answer;
 }
 
 // The cases with or without a known difference; a corpus that cannot be read, in both.
@@ -139,12 +178,26 @@ TEST_P(SettingsCorpusKnownDifference, AnswersAsOurRecordSaysAndStillUnlikeWindow
     const Case& c = GetParam();
     const std::string* ours = Recorded(OurAnswers(), c);
     ASSERT_NE(ours, nullptr) << "a case marked \"differs\" needs our answers in our-answers.txt";
+    const RecordedAnswer recorded = SplitRecordedAnswer(*ours);
+    ASSERT_FALSE(recorded.rules.empty())
+        << "our answers name the rules they follow (\"follows NAME\")";
+    std::string rules;
+    for (const std::string& rule : recorded.rules) {
+        const auto found = OurRules().find(rule);
+        ASSERT_NE(found, OurRules().end()) << "our-answers.txt states no rule " << rule;
+        rules += "  " + rule + ": " + found->second + "\n";
+    }
 
     const std::string transcript = OurTranscript(c);
     EXPECT_TRUE(transcript != *windows_)
         << "answers as Windows now: drop the case's \"differs\" line and its entry in "
            "our-answers.txt";
-    EXPECT_EQ(transcript, *ours) << "known difference: " << c.known_difference;
+    EXPECT_EQ(transcript, recorded.transcript)
+        << "known difference: " << c.known_difference
+        << "\nours answers otherwise than recorded; the recorded answers follow these rules:\n"
+        << rules
+        << "a change that breaks them is a fault; a changed rule changes them and the "
+           "answers together";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsCorpusKnownDifference,

@@ -46,16 +46,11 @@ fi
 # The prefix (and its server) come from the tests' emulator script; it also makes a new prefix.
 "$root/scripts/wine-run" "$WINEPREFIX" cmd /c exit >/dev/null 2>&1
 
-# A display of its own, away from the low numbers that other X sessions on the machine take.
-display=$((100 + $$ % 800))
-while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do
-    display=$((display + 1))
-done
-Xvfb ":$display" -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
-xvfb_pid=$!
 instance_key='HKLM\SOFTWARE\Firebird Project\Firebird Server\Instances'
 instance="$WINEPREFIX/drive_c/vortalon-test-firebird"
 drive_root_library="$WINEPREFIX/drive_c/fbclient.dll"
+# A private X display of its own (scripts/test-display), apart from the one the other tests share.
+display_state=$(mktemp -d /tmp/vortalon-display.XXXXXX)
 cleanup() {
     # The instance the registry cases register must not reach later runs in the prefix.
     unregister_instance
@@ -64,14 +59,12 @@ cleanup() {
         rm -rf "$work"
     fi
     wineserver -k >/dev/null 2>&1 || true
-    kill "$xvfb_pid" 2>/dev/null || true
+    "$root/scripts/test-display" stop "$display_state" || true
 }
 trap cleanup EXIT
-for _ in $(seq 100); do
-    [ -e "/tmp/.X11-unix/X$display" ] && break
-    sleep 0.1
-done
-export DISPLAY=":$display"
+"$root/scripts/test-display" start "$display_state"
+DISPLAY=$("$root/scripts/test-display" display "$display_state")
+export DISPLAY
 # Without a window manager, Wine's managed windows wait seconds for one at every destruction.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
