@@ -18,6 +18,10 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+#
+# Linked without a time stamp in the PE header, so that one commit gives the same files, byte for
+# byte, on every build.
+set(mingw_link_flags "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
+set(CMAKE_EXE_LINKER_FLAGS_INIT ${mingw_link_flags})
+set(CMAKE_SHARED_LINKER_FLAGS_INIT ${mingw_link_flags})
+set(CMAKE_MODULE_LINKER_FLAGS_INIT ${mingw_link_flags})

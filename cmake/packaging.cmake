@@ -4,11 +4,18 @@
 #   Windows: a ZIP with the programs of both widths, each in a folder named for its width (a
 #            64-bit build with VORTALON_PACKAGE_32_BIT_PROGRAM; any other: its own program);
 #   Linux:   a .tar.gz with the program;
-#   both:    the sample settings.ini and the operator's note README.txt.
+#   both:    the sample settings.ini, the operator's note README.txt and THIRD-PARTY-NOTICES.txt.
 #
 # The archives' names carry the version (the project version, that of the Windows version
 # resource) and the widths of the programs inside. They are left in VORTALON_PACKAGE_DIRECTORY,
-# where SHA256SUMS lists every release archive of the folder (cmake/sha256sums.cmake).
+# where SHA256SUMS lists every release archive of the folder (cmake/sha256sums.cmake). The same
+# commit gives the same archives, byte for byte: their files' times are the last commit's
+# (cmake/package-times.cmake).
+#
+# `cmake --install` lays the program out as it runs: the program and its settings.ini at the top
+# of the prefix, a folder of its own (e.g. --prefix /opt/vortalon-sql), and the note and the
+# notices in the documentation folder (CMAKE_INSTALL_DOCDIR).
+include(GNUInstallDirs)
 
 option(VORTALON_PACKAGE_32_BIT_PROGRAM
        "A 64-bit Windows build also builds the 32-bit program, for the package with both" OFF)
@@ -54,31 +61,52 @@ set(VORTALON_PACKAGE_FILE_NAME
 set(VORTALON_PACKAGE
     ${VORTALON_PACKAGE_DIRECTORY}/${VORTALON_PACKAGE_FILE_NAME}.${package_extension})
 
-# The operator's files, written for this system. The note's lines marked "windows| " or
-# "linux| " belong to that system only, and the marks go. The sample settings file is plain
-# ASCII with CR LF line ends on both systems, as installations keep it.
+# The operator's files, written for this system. The lines of the note and the notices marked
+# "windows| " or "linux| " belong to that system only, and the marks go. The sample settings file
+# is plain ASCII with CR LF line ends on both systems, as installations keep it.
 set(operator_files ${CMAKE_BINARY_DIR}/operator-files)
-set(note_template ${PROJECT_SOURCE_DIR}/packaging/README.txt.in)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${note_template})
-file(READ ${note_template} note)
-string(REGEX REPLACE "\n${package_system}\\| ?" "\n" note "${note}")
-string(REGEX REPLACE "\n(windows|linux)\\|[^\n]*" "" note "${note}")
-file(CONFIGURE OUTPUT ${operator_files}/README.txt CONTENT "${note_start}${note}" @ONLY
-     NEWLINE_STYLE ${note_newlines})
+function(vortalon_operator_text template output)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${template})
+    file(READ ${template} text)
+    string(REGEX REPLACE "\n${package_system}\\| ?" "\n" text "${text}")
+    string(REGEX REPLACE "\n(windows|linux)\\|[^\n]*" "" text "${text}")
+    file(CONFIGURE OUTPUT ${output} CONTENT "${note_start}${text}" @ONLY
+         NEWLINE_STYLE ${note_newlines})
+endfunction()
+set(documents ${operator_files}/README.txt ${operator_files}/THIRD-PARTY-NOTICES.txt)
+vortalon_operator_text(${PROJECT_SOURCE_DIR}/packaging/README.txt.in ${operator_files}/README.txt)
+vortalon_operator_text(${PROJECT_SOURCE_DIR}/packaging/THIRD-PARTY-NOTICES.txt.in
+                       ${operator_files}/THIRD-PARTY-NOTICES.txt)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/settings.ini.in ${operator_files}/settings.ini
                @ONLY NEWLINE_STYLE CRLF)
-install(FILES ${operator_files}/README.txt ${operator_files}/settings.ini DESTINATION .
-        COMPONENT operator_files)
+
+# The sample settings.ini goes beside the program, unless the folder has one already: that one is
+# the installation's own, with its DB_path.
+install(CODE "
+    set(settings \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/settings.ini\")
+    if(EXISTS \"\${settings}\")
+        message(STATUS \"Kept: \${settings}\")
+    else()
+        file(INSTALL \"${operator_files}/settings.ini\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}\")
+    endif()" COMPONENT settings)
+# The note and the notices: in the documentation folder for `cmake --install`, at the top of the
+# archives (a component that only the package names).
+install(FILES ${documents} DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT documentation)
+install(FILES ${documents} DESTINATION . COMPONENT package_documents EXCLUDE_FROM_ALL)
 
 # Only the program and the operator's files go into the archives, whatever else the build
 # installs.
 set(CPACK_INSTALL_CMAKE_PROJECTS
     "${CMAKE_BINARY_DIR};${PROJECT_NAME};program;/"
-    "${CMAKE_BINARY_DIR};${PROJECT_NAME};operator_files;/")
+    "${CMAKE_BINARY_DIR};${PROJECT_NAME};settings;/"
+    "${CMAKE_BINARY_DIR};${PROJECT_NAME};package_documents;/")
 set(CPACK_PACKAGE_NAME vortalon-sql)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_FILE_NAME ${VORTALON_PACKAGE_FILE_NAME})
 set(CPACK_PACKAGE_DIRECTORY ${VORTALON_PACKAGE_DIRECTORY})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/sha256sums.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package-times.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package-times.cmake)
+set(CPACK_VORTALON_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 include(CPack)

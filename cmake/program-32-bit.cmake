@@ -25,7 +25,10 @@ ExternalProject_Add(program_32_bit
         -DVORTALON_DEFAULT_PASSWORD:STRING=${VORTALON_DEFAULT_PASSWORD}
         -DVORTALON_COMPANY_NAME:STRING=${VORTALON_COMPANY_NAME}
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> --target vortalon-sql
-    INSTALL_COMMAND ${CMAKE_COMMAND} --install <BINARY_DIR> --component program --strip
+    # Stripped with SOURCE_DATE_EPOCH 0, so that strip writes no time into the program's
+    # header (cmake/package-times.cmake does the same for this build's program).
+    INSTALL_COMMAND ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0
+                    ${CMAKE_COMMAND} --install <BINARY_DIR> --component program --strip
                     --prefix <INSTALL_DIR>
     # Its own build tool decides what is out of date.
     BUILD_ALWAYS ON

@@ -1,7 +1,8 @@
 // The files of an unpacked release package as the program and the operator meet them: the sample
 // settings.ini read back by the program's own settings reader, the note that explains the
-// program's boxes with the program's own texts, and on Windows each program's width and version
-// information. VORTALON_PACKAGE_FOLDER names the unpacked package's folder.
+// program's boxes with the program's own texts, the third-party notices, and on Windows each
+// program's width, version information and header. VORTALON_PACKAGE_FOLDER names the unpacked
+// package's folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 
 #include "app/fixed_names.h"
 #include "app/operator_texts.h"
+#include "db/connection.h"
+#include "db/transaction.h"
 #include "platform/profile_file.h"
 
 #ifdef _WIN32
@@ -129,6 +132,19 @@ void PrintTo(const QuotedText& quoted, std::ostream* out) {
 
 class NoteQuotes : public testing::TestWithParam<QuotedText> {};
 
+// The box that follows a start-up error box when the pass then finds the database closed, as the
+// database layer words it.
+std::string DatabaseNotOpenText() {
+    db::Connection connection{std::string(names::kConnectionName)};
+    db::Transaction transaction(connection, std::string(names::kReadTransactionName));
+    try {
+        transaction.Start();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "(a transaction started on a closed connection)";
+}
+
 // The boxes, captions and names the note explains, byte for byte as this program shows them.
 TEST_P(NoteQuotes, TheProgramsOwnText) {
     EXPECT_NE(Bytes(kNote).find(GetParam().text), std::string::npos)
@@ -148,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                     QuotedText{"registry value of another type",
                                std::string(texts::kInvalidDataType) +
                                    std::string(names::kDefaultInstance) + "'"},
+                    QuotedText{"database not open", DatabaseNotOpenText()},
                     QuotedText{"error of the update", std::string(names::kUpdateName) + ":"},
                     QuotedText{"client library", std::string(names::kClientLibrary)},
                     QuotedText{"instance registry key", std::string(names::kInstancesKey)},
@@ -178,6 +195,40 @@ TEST(Note, HasTheLineEndsAndMarkOfItsSystem) {
     EXPECT_EQ(OtherLineEnds(bytes, kWindows), std::vector<std::size_t>{});
 }
 
+// --- The third-party notices ----------------------------------------------------------------
+
+const std::string kNotices = PackageFile("THIRD-PARTY-NOTICES.txt");
+
+// What the licences of the libraries in the programs ask to travel with them: on Windows the
+// static threads library and C run time of mingw-w64 and the GCC run time's exception; on Linux,
+// where those libraries are the system's own, the exception alone. And where the pictures come
+// from. Written with the note's line ends and mark.
+TEST(Notices, CarryTheLicencesOfWhatIsLinkedIn) {
+    const std::string bytes = Bytes(kNotices);
+    ASSERT_FALSE(bytes.empty()) << kNotices;
+    std::vector<std::string> expected = {"GCC RUNTIME LIBRARY EXCEPTION",
+                                         "assets/draw-pictures.sh"};
+#ifdef _WIN32
+    expected.insert(expected.end(), {"winpthreads", "Copyright (c) 2011-2016 mingw-w64 project",
+                                     "Copyright (c) 2010 Lockless Inc.",
+                                     "Copyright (c) 2009-2016 the mingw-w64 project"});
+#endif
+    std::vector<std::string> missing;
+    for (const std::string& text : expected) {
+        if (bytes.find(text) == std::string::npos) {
+            missing.push_back(text);
+        }
+    }
+    EXPECT_EQ(missing, std::vector<std::string>{});
+    EXPECT_EQ(bytes.find("windows|"), std::string::npos);
+    EXPECT_EQ(bytes.find("linux|"), std::string::npos);
+#ifdef _WIN32
+    EXPECT_EQ(OtherLineEnds(bytes, true), std::vector<std::size_t>{});
+#else
+    EXPECT_EQ(OtherLineEnds(bytes, false), std::vector<std::size_t>{});
+#endif
+}
+
 #ifdef _WIN32
 // --- The Windows programs --------------------------------------------------------------------
 
@@ -192,23 +243,35 @@ void PrintTo(const PackagedProgram& program, std::ostream* out) {
 
 class PackagedPrograms : public testing::TestWithParam<PackagedProgram> {};
 
-// The machine field of a program's PE header, after the "PE\0\0" signature.
-std::optional<WORD> Machine(const std::string& bytes) {
+// A field of a program's PE file header, `offset` bytes after the "PE\0\0" signature.
+template <typename Field>
+std::optional<Field> FileHeaderField(const std::string& bytes, std::size_t offset) {
     if (bytes.size() < 0x40) {
         return std::nullopt;
     }
     DWORD header = 0;
     bytes.copy(reinterpret_cast<char*>(&header), sizeof header, 0x3C);
-    if (bytes.size() < header + 6 || bytes.compare(header, 4, std::string("PE\0\0", 4)) != 0) {
+    if (bytes.size() < header + 4 + offset + sizeof(Field) ||
+        bytes.compare(header, 4, std::string("PE\0\0", 4)) != 0) {
         return std::nullopt;
     }
-    WORD machine = 0;
-    bytes.copy(reinterpret_cast<char*>(&machine), sizeof machine, header + 4);
-    return machine;
+    Field field{};
+    bytes.copy(reinterpret_cast<char*>(&field), sizeof field, header + 4 + offset);
+    return field;
 }
 
+constexpr std::size_t kMachineOffset = 0;        // IMAGE_FILE_HEADER::Machine
+constexpr std::size_t kTimeDateStampOffset = 4;  // IMAGE_FILE_HEADER::TimeDateStamp
+
 TEST_P(PackagedPrograms, HaveTheWidthTheirFolderNames) {
-    EXPECT_EQ(Machine(Bytes(PackageFile(GetParam().file))), GetParam().machine);
+    EXPECT_EQ(FileHeaderField<WORD>(Bytes(PackageFile(GetParam().file)), kMachineOffset),
+              GetParam().machine);
+}
+
+// No link time in the header, so that one commit builds the same file every time.
+TEST_P(PackagedPrograms, CarryNoLinkTime) {
+    EXPECT_EQ(FileHeaderField<DWORD>(Bytes(PackageFile(GetParam().file)), kTimeDateStampOffset),
+              std::optional<DWORD>(0));
 }
 
 // A value of the version information's text block (Russian, code page 1251).
