@@ -4,7 +4,6 @@
 
 #include "app/fixed_names.h"
 #include "app/operator_texts.h"
-#include "platform/file_system.h"
 
 namespace app {
 
@@ -13,7 +12,7 @@ Settings::Settings(std::string program_directory)
       file_(program_directory_ + std::string(names::kSettingsFile)) {}
 
 bool Settings::Exists() const {
-    return platform::FileExists(FileName());
+    return file_.Exists();
 }
 
 std::string Settings::DatabaseFolder() const {

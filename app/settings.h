@@ -16,7 +16,8 @@ class Settings {
     explicit Settings(std::string program_directory);
 
     const std::string& FileName() const { return file_.FileName(); }
-    // Whether the file is there. Only a regular file counts.
+    // Whether the file is there. Only a regular file counts, and on systems without the profile
+    // functions only one of at most 16 MiB: a longer one is no settings file.
     bool Exists() const;
 
     // The folder that holds the database: DB_path, or when that is missing or empty the folder

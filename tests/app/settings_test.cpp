@@ -38,6 +38,18 @@ TEST_F(SettingsTest, AreSettingsIniInTheProgramDirectory) {
     EXPECT_EQ(ReadBytes(file_), "[main]\r\nDB_pass=pw\r\nDB_path=" + program_directory_ + "DB\r\n");
 }
 
+#ifndef _WIN32
+// A file too long to be a settings file is none: the program says so as for a missing one.
+TEST_F(SettingsTest, OverSixteenMebibytesAreNoSettingsFile) {
+    const app::Settings settings(program_directory_);
+    std::ofstream(file_, std::ios::binary) << "[main]\r\nDB_pass=pw\r\n";
+    fs::resize_file(file_, 16 * 1024 * 1024);
+    EXPECT_TRUE(settings.Exists());
+    fs::resize_file(file_, 16 * 1024 * 1024 + 1);
+    EXPECT_FALSE(settings.Exists());
+}
+#endif
+
 // Nothing is kept: every question goes to the file as it is now.
 TEST_F(SettingsTest, AskTheFileAnewEveryTime) {
     const app::Settings settings(program_directory_);

@@ -8,13 +8,13 @@
 #include <optional>
 #include <string>
 
-#include "app/system_texts.h"
+#include "app/fixed_names.h"
 #include "platform/profile_file.h"
 #include "support/temp_dir.h"
 
 namespace {
 
-namespace texts = app::texts;
+namespace names = app::names;
 
 std::string Bytes(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
@@ -40,13 +40,13 @@ TEST(ReadmeSample, SettingsReadBackAsMeant) {
     const std::optional<std::string> sample = IniSample(Bytes(VORTALON_README));
     ASSERT_TRUE(sample) << VORTALON_README << " has no block fenced as ```ini";
     const test_support::TempDir folder;
-    const std::string file = (folder / std::string(texts::kSettingsFile)).string();
+    const std::string file = (folder / std::string(names::kSettingsFile)).string();
     std::ofstream(file, std::ios::binary) << *sample;
 
     const platform::ProfileFile settings(file);
-    EXPECT_EQ(settings.ReadString(texts::kSettingsSection, texts::kDatabasePathKey, "(missing)"),
+    EXPECT_EQ(settings.ReadString(names::kSettingsSection, names::kDatabasePathKey, "(missing)"),
               "C:\\Vortalon\\DB");
-    EXPECT_EQ(settings.ReadString(texts::kSettingsSection, texts::kPasswordKey, "(missing)"),
+    EXPECT_EQ(settings.ReadString(names::kSettingsSection, names::kPasswordKey, "(missing)"),
               "Pa55word");
 }
 
