@@ -861,16 +861,8 @@ TEST_F(ClosedOutput, TheProgramStillDoesItsWorkOnAnXDisplay) {
 
 // A display name for an address that refuses connections: a port that was free a moment ago.
 std::string RefusingDisplay() {
-    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-    EXPECT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    close(listener);
     // X display n listens on TCP port 6000 + n.
-    return "127.0.0.1:" + std::to_string(ntohs(address.sin_port) - 6000);
+    return "127.0.0.1:" + std::to_string(test_support::FreeLoopbackPort() - 6000);
 }
 
 struct DisplayCase {

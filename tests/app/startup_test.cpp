@@ -29,6 +29,7 @@
 #include "platform/file_system.h"
 #include "recording_application.h"
 #include "support/firebird_fixtures.h"
+#include "support/loopback_relay.h"
 #include "unprivileged.h"
 
 extern char** environ;
@@ -654,19 +655,6 @@ void PrintTo(const FailureCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-// A port on 127.0.0.1 where nothing listens: one that was free a moment ago.
-int FreePort() {
-    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
-    EXPECT_EQ(getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    close(probe);
-    return ntohs(address.sin_port);
-}
-
 class FailedConnection : public StartupTest, public ::testing::WithParamInterface<FailureCase> {
   protected:
     // Lays out the cause; returns the settings file that leads the sequence into it.
@@ -712,9 +700,10 @@ class FailedConnection : public StartupTest, public ::testing::WithParamInterfac
             case Cause::ServerRefusesTheEmptyPassword:
                 return SettingsNaming(on_server, "");
             case Cause::ServerNotListening:
-                return SettingsNaming(
-                    "127.0.0.1/" + std::to_string(FreePort()) + ":" + database_dir_.string(),
-                    server_.password);
+                return SettingsNaming("127.0.0.1/" +
+                                          std::to_string(test_support::FreeLoopbackPort()) + ":" +
+                                          database_dir_.string(),
+                                      server_.password);
             case Cause::ServerHostUnknown:
                 return SettingsNaming("no-such-host.invalid:" + database_dir_.string(),
                                       server_.password);

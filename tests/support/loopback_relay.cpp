@@ -60,6 +60,26 @@ bool Pass(int from, int to) {
 
 }  // namespace
 
+int FreeLoopbackPort() {
+    const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) {
+        Fail("socket");
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    const bool bound = bind(probe, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+                       getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    const int error = errno;
+    close(probe);
+    if (!bound) {
+        errno = error;
+        Fail("bind");
+    }
+    return ntohs(address.sin_port);
+}
+
 LoopbackRelay::LoopbackRelay(std::string target_host, int target_port)
     : target_host_(std::move(target_host)), target_port_(target_port) {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);

@@ -6,6 +6,10 @@
 
 namespace test_support {
 
+// A port on 127.0.0.1 where nothing listens: one that was free a moment ago. Raises
+// std::system_error when the system refuses the probe.
+int FreeLoopbackPort();
+
 // A TCP relay on 127.0.0.1 between a client and a server, for tests that lose the connection:
 // every connection made to port() is passed on to the target until Cut() closes them all, or
 // Freeze() makes the network go silent.
