@@ -21,6 +21,10 @@ std::size_t PositionalText::IndexOf(std::string_view name) const {
 }
 
 void ToPositional(std::string_view sql, PositionalText& out) {
+    if (sql == out.source) {
+        return;
+    }
+    out.source.assign(sql);
     out.sql.clear();
     out.names.clear();
     out.positions.clear();
