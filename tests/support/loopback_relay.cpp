@@ -58,6 +58,19 @@ bool Pass(int from, int to) {
     return true;
 }
 
+// Binds `fd` to a port the system picks on 127.0.0.1; returns the port, or -1 with errno set.
+int BindToFreeLoopbackPort(int fd) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        return -1;
+    }
+    return ntohs(address.sin_port);
+}
+
 }  // namespace
 
 int FreeLoopbackPort() {
@@ -65,19 +78,14 @@ int FreeLoopbackPort() {
     if (probe < 0) {
         Fail("socket");
     }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = bind(probe, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
-                       getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+    const int port = BindToFreeLoopbackPort(probe);
     const int error = errno;
     close(probe);
-    if (!bound) {
+    if (port < 0) {
         errno = error;
         Fail("bind");
     }
-    return ntohs(address.sin_port);
+    return port;
 }
 
 LoopbackRelay::LoopbackRelay(std::string target_host, int target_port)
@@ -86,19 +94,12 @@ LoopbackRelay::LoopbackRelay(std::string target_host, int target_port)
     if (listener_ < 0) {
         Fail("socket");
     }
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
-        ::listen(listener_, 4) != 0 ||
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
-        ::pipe(wake_) != 0 || ::pipe(done_) != 0) {
+    port_ = BindToFreeLoopbackPort(listener_);
+    if (port_ < 0 || ::listen(listener_, 4) != 0 || ::pipe(wake_) != 0 || ::pipe(done_) != 0) {
         const int error = errno;
         ::close(listener_);
         throw std::system_error(error, std::generic_category(), "relay listener");
     }
-    port_ = ntohs(address.sin_port);
     thread_ = std::thread([this] { Run(); });
 }
 
