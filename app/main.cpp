@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "app/identity.h"
-#include "app/main_window.h"
+#include "app/installation.h"
 #include "app/run_program.h"
 #include "platform/program_file.h"
 #include "platform/registry.h"

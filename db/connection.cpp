@@ -58,8 +58,6 @@ class Connection::State final : public detail::Attachment {
   public:
     explicit State(std::string name) : name_(std::move(name)) {}
     ~State() { Close(); }
-    State(const State&) = delete;
-    State& operator=(const State&) = delete;
 
     void Open(const ConnectionParameters& parameters);
     void Close() noexcept;
@@ -136,10 +134,10 @@ void Connection::State::Open(const ConnectionParameters& parameters) {
     const std::string database_name = platform::text::ToSystemText(database);
 
     Detach(forgotten_);
-    api_ = std::make_unique<detail::ClientApi>(*api);
+    api_ = *api;
     ISC_STATUS_ARRAY status{};
-    api_->attach_database(status, 0, database_name.c_str(), &handle_,
-                          static_cast<short>(block.bytes.size()), block.bytes.data());
+    api_.attach_database(status, 0, database_name.c_str(), &handle_,
+                         static_cast<short>(block.bytes.size()), block.bytes.data());
     if (status[1] != 0) {
         handle_ = {};
     }
@@ -179,13 +177,13 @@ void Connection::State::Close() noexcept {
     if (IsOpen()) {
         for (detail::ApiHandle* transaction : transactions_) {
             for (int attempt = 0; attempt < 2 && *transaction != detail::ApiHandle{}; ++attempt) {
-                api_->rollback_transaction(status, transaction);
+                api_.rollback_transaction(status, transaction);
             }
             *transaction = {};
         }
         for (detail::ApiHandle* statement : statements_) {
             if (*statement != detail::ApiHandle{}) {
-                api_->dsql_free_statement(status, statement, DSQL_drop);
+                api_.dsql_free_statement(status, statement, DSQL_drop);
             }
             *statement = {};
         }
@@ -204,8 +202,8 @@ void Connection::State::Check(std::intptr_t* status, std::string_view sender) {
     if (status[0] != isc_arg_gds || status[1] == 0) {
         return;
     }
-    const int sql_code = static_cast<int>(api_->sqlcode(status));
-    std::string text = detail::ServerErrorText(*api_, sender, sql_code, status);
+    const int sql_code = static_cast<int>(api_.sqlcode(status));
+    std::string text = detail::ServerErrorText(api_, sender, sql_code, status);
     if (sql_code == kExceptionSqlCode) {
         text = detail::CutExceptionText(text);
     }
@@ -234,24 +232,24 @@ void Connection::State::Forget() noexcept {
 long Connection::State::AskDialect(std::intptr_t* status) {
     const char items[] = {isc_info_db_sql_dialect, isc_info_end};
     std::array<char, 16> reply{};
-    api_->database_info(status, &handle_, static_cast<short>(sizeof items), items,
-                        static_cast<short>(reply.size()), reply.data());
+    api_.database_info(status, &handle_, static_cast<short>(sizeof items), items,
+                       static_cast<short>(reply.size()), reply.data());
     // The item comes back as its code, a two-byte length and the value. A reply without it comes
     // from a server older than dialects: dialect 1.
     if (status[1] != 0 || reply[0] != isc_info_db_sql_dialect) {
         return 1;
     }
-    const long length = api_->vax_integer(&reply[1], 2);
+    const long length = api_.vax_integer(&reply[1], 2);
     if (length <= 0 || 3 + static_cast<std::size_t>(length) > reply.size()) {
         return 1;
     }
-    return api_->vax_integer(&reply[3], static_cast<short>(length));
+    return api_.vax_integer(&reply[3], static_cast<short>(length));
 }
 
 void Connection::State::Detach(detail::ApiHandle& handle) noexcept {
     if (handle != detail::ApiHandle{}) {
         ISC_STATUS_ARRAY ignored{};
-        api_->detach_database(ignored, &handle);
+        api_.detach_database(ignored, &handle);
         handle = {};
     }
 }

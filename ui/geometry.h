@@ -23,8 +23,6 @@ struct Color {
     std::uint8_t red = 0;
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
-
-    friend bool operator==(const Color&, const Color&) = default;
 };
 
 struct Font {

@@ -1,15 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
 
 #include "db/detail/api_handle.h"
+#include "db/detail/client_api.h"
 
 namespace db::detail {
-
-struct ClientApi;
 
 // What one connection shares with its transactions and statements: the bound client library,
 // the attachment's handle and dialect, and the handles of the transactions and statements that
@@ -20,7 +18,7 @@ class Attachment {
     Attachment& operator=(const Attachment&) = delete;
 
     // Only while open.
-    const ClientApi& Api() const { return *api_; }
+    const ClientApi& Api() const { return api_; }
     ApiHandle& Handle() { return handle_; }
     bool IsOpen() const { return handle_ != ApiHandle{}; }
     // 3 until a database of a lower dialect is opened; then that one.
@@ -40,10 +38,10 @@ class Attachment {
     void RemoveStatement(ApiHandle& handle) { std::erase(statements_, &handle); }
 
   protected:
-    Attachment();
-    ~Attachment();
+    Attachment() = default;
+    ~Attachment() = default;
 
-    std::unique_ptr<ClientApi> api_;  // once a client library is loaded
+    ClientApi api_{};  // once a client library is loaded
     ApiHandle handle_{};
     unsigned short dialect_ = 3;
     // In the order they were made. The connection ends them before it detaches, whatever order

@@ -26,11 +26,9 @@ std::string CutExceptionText(std::string_view text);
 // Whether an error means that the database went away: shut down, or the network connection lost.
 bool IsLostConnection(int sql_code, std::intptr_t engine_code);
 
-// Whether a failed attachment's status vector (ending with isc_arg_end) tells of a condition
-// that passes or lies outside the database name: the login refused; the database in use or
-// locked by another process; the server unreachable, refusing or not answering; the database shut
-// down; the system out of memory or of file descriptors. A host name that cannot be resolved does
-// not count: the name itself may be wrong.
+// The status-code half of db::SaysNothingAboutTheDatabaseName (db/error.h), for a failed
+// attachment's status vector (ending with isc_arg_end): the conditions listed there, and not a
+// host name that cannot be resolved, since the name itself may be wrong.
 bool IsConditionApartFromTheName(const std::vector<std::intptr_t>& status);
 
 }  // namespace db::detail

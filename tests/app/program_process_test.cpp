@@ -6,7 +6,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -526,15 +525,20 @@ TEST_P(EndSignalEmbedded, StopsThePassAfterTheRowInHandAndEndsTheRun) {
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignalEmbedded, ::testing::ValuesIn(kSignals),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
+// A settings.ini naming the database folder `folder` on `server`, with its password.
+std::string ServerSettings(const test_support::Server& server, const fs::path& folder) {
+    return "[main]\r\nDB_path=" + server.DatabaseName(folder) + "\r\nDB_pass=" + server.password +
+           "\r\n";
+}
+
 class EndSignalServer : public test_support::ServerTest,
                         public ::testing::WithParamInterface<SignalCase> {};
 
 TEST_P(EndSignalServer, StopsThePassAfterTheRowInHandAndEndsTheRun) {
     Installation installation;
     installation.CreateDatabaseWithRows();
-    const std::string database = server().DatabaseName(installation.folder() / "DB");
     WriteBytes(installation.folder() / "settings.ini",
-               "[main]\r\nDB_path=" + database + "\r\nDB_pass=" + server().password + "\r\n");
+               ServerSettings(server(), installation.folder() / "DB"));
     CheckPassEndsOnSignal(installation, GetParam().signal, [&] {
         return test_support::Connection(server().DatabaseName(installation.Database()),
                                         server().password);
@@ -664,12 +668,6 @@ INSTANTIATE_TEST_SUITE_P(
 // seconds it gives the library, with room to spare on a loaded machine.
 constexpr auto kEndsWithin = 30s;
 
-std::string ServerSettings(const std::string& host, int port, const fs::path& folder,
-                           const std::string& password) {
-    return "[main]\r\nDB_path=" + host + "/" + std::to_string(port) + ":" + folder.string() +
-           "\r\nDB_pass=" + password + "\r\n";
-}
-
 class StuckOnServer : public test_support::ServerTest {};
 
 // The network goes silent mid-pass: the client library waits for the server's answer without a
@@ -680,9 +678,9 @@ TEST_F(StuckOnServer, ANetworkThatGoesSilentMidPassDoesNotKeepTheProgramFromEndi
     Installation installation;
     installation.CreateDatabaseWithRows();
     test_support::LoopbackRelay relay(server().host, server().port);
-    WriteBytes(
-        installation.folder() / "settings.ini",
-        ServerSettings("127.0.0.1", relay.port(), installation.folder() / "DB", server().password));
+    WriteBytes(installation.folder() / "settings.ini",
+               ServerSettings({"127.0.0.1", relay.port(), server().password},
+                              installation.folder() / "DB"));
     FileWrites writes(installation.Database());
     const std::unique_ptr<ProgramProcess> program = installation.Start();
     ASSERT_TRUE(writes.WaitFor(60, *program)) << program->ErrorOutput();
@@ -707,14 +705,9 @@ TEST_F(StuckOnServer, ANetworkThatGoesSilentMidPassDoesNotKeepTheProgramFromEndi
 class SilentServer {
   public:
     SilentServer() : listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        EXPECT_EQ(bind(listener_, reinterpret_cast<sockaddr*>(&address), length), 0);
+        port_ = test_support::BindToFreeLoopbackPort(listener_);
+        EXPECT_GT(port_, 0);
         EXPECT_EQ(listen(listener_, 4), 0);
-        EXPECT_EQ(getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length), 0);
-        port_ = ntohs(address.sin_port);
     }
     ~SilentServer() {
         for (const int fd : {client_, listener_}) {
@@ -753,7 +746,7 @@ TEST(StuckAtStart, AServerThatNeverAnswersDoesNotKeepTheProgramFromEnding) {
     Installation installation;
     SilentServer silent;
     const std::string settings =
-        ServerSettings("127.0.0.1", silent.port(), installation.folder() / "DB", "pw");
+        ServerSettings({"127.0.0.1", silent.port(), "pw"}, installation.folder() / "DB");
     WriteBytes(installation.folder() / "settings.ini", settings);
     const std::unique_ptr<ProgramProcess> program = installation.Start();
     ASSERT_TRUE(silent.AcceptOne(*program)) << program->ErrorOutput();
@@ -830,8 +823,7 @@ TEST_F(ClosedOutput, TheProgramStillDoesItsWorkOnAnXDisplay) {
     Installation installation;
     installation.CreateDatabaseWithRows();
     WriteBytes(installation.folder() / "settings.ini",
-               ServerSettings(server().host, server().port, installation.folder() / "DB",
-                              server().password));
+               ServerSettings(server(), installation.folder() / "DB"));
     PrivateXServer x_server;
     ASSERT_FALSE(x_server.Display().empty()) << x_server.Report();
     // Without XDG_RUNTIME_DIR the toolkit writes a warning to standard error as it starts.

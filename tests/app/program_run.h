@@ -61,7 +61,7 @@ class AtTheFirstShowing final : public QObject {
 };
 
 // Runs `action` once, as soon as `when` holds, while the main window is shown. It checks from a
-// Qt timer, so it also acts inside the fill pass, which lets messages through after every row.
+// Qt timer, so it also acts inside the fill pass, which lets messages through once a display frame.
 class OnceWhen {
   public:
     OnceWhen(std::function<bool()> when, std::function<void()> action);

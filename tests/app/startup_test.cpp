@@ -7,10 +7,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <cstddef>
 #include <cstdlib>
 #include <filesystem>
@@ -692,8 +688,7 @@ class FailedConnection : public StartupTest, public ::testing::WithParamInterfac
             return "";
         }
         CreateDatabaseIn(database_dir_);
-        const std::string on_server =
-            server_.host + "/" + std::to_string(server_.port) + ":" + database_dir_.string();
+        const std::string on_server = server_.DatabaseName(database_dir_);
         switch (cause) {
             case Cause::ServerRefusesTheLogin:
                 return SettingsNaming(on_server, server_.password + "x");

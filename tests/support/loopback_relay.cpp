@@ -58,7 +58,8 @@ bool Pass(int from, int to) {
     return true;
 }
 
-// Binds `fd` to a port the system picks on 127.0.0.1; returns the port, or -1 with errno set.
+}  // namespace
+
 int BindToFreeLoopbackPort(int fd) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -70,8 +71,6 @@ int BindToFreeLoopbackPort(int fd) {
     }
     return ntohs(address.sin_port);
 }
-
-}  // namespace
 
 int FreeLoopbackPort() {
     const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

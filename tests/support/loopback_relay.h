@@ -6,6 +6,9 @@
 
 namespace test_support {
 
+// Binds `fd` to a port the system picks on 127.0.0.1; returns the port, or -1 with errno set.
+int BindToFreeLoopbackPort(int fd);
+
 // A port on 127.0.0.1 where nothing listens: one that was free a moment ago. Raises
 // std::system_error when the system refuses the probe.
 int FreeLoopbackPort();

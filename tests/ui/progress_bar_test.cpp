@@ -132,7 +132,9 @@ class PaintCounter final : public QObject {
     }
 };
 
-// The fill pass's use of the bar: a step per row and the pending messages let through after it.
+// The fill pass's use of the bar, a step per row, with the pending messages let through after
+// every step (the pass does so at most once a frame; every step is the harder case for the
+// repaint count).
 struct PassCase {
     int max;
     int steps;     // SetPosition(Position() + 1), each followed by ProcessMessages

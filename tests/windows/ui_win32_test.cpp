@@ -56,7 +56,8 @@ COLORREF PixelOf(const ui::Picture& picture, int x, int y) {
 }
 
 // A layout size at 96 dots per inch as the display shows it: the form's font, 13 pixels a line
-// at 96 dots per inch, scales every size by its line height on this display.
+// at 96 dots per inch, scales every size by its line height on this display. Written out here
+// rather than taken from the backend, so that a change to the backend's rule shows.
 int OnThisDisplay(int pixels) {
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
