@@ -23,8 +23,6 @@
 //       ...watch end_signals.Descriptor(); when it can be read: if (end_signals.Take()) end...
 //   }
 
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -49,16 +47,12 @@ class EndSignals {
     // time after it is set, also once whatever it names has gone.
     void SetOverdueAction(std::function<void()> action);
 
-    static constexpr std::chrono::milliseconds kOverdueAfter{1000};
-    static constexpr std::chrono::milliseconds kEndAfter{5000};
-
   private:
     void Watch();
 
     int signals_ = -1;  // the blocked signals, read by the watcher
     int notice_ = -1;   // readable while a signal waits to be taken
     int stop_ = -1;     // readable once the watcher is to stop
-    std::atomic<bool> taken_{false};
     std::mutex action_mutex_;
     std::function<void()> overdue_action_;
     std::thread watcher_;

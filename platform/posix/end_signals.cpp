@@ -6,13 +6,21 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <system_error>
 
 namespace platform {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Counted from the first signal.
+constexpr std::chrono::milliseconds kOverdueAfter{1000};
+constexpr std::chrono::milliseconds kEndAfter{5000};
 
 sigset_t EndSignalSet() {
     sigset_t set;
@@ -47,8 +55,10 @@ bool WaitReadable(int descriptor, int timeout_milliseconds) {
     return ready > 0;
 }
 
-int Milliseconds(std::chrono::milliseconds duration) {
-    return static_cast<int>(duration.count());
+// Milliseconds left until `deadline`, none when it has passed.
+int MillisecondsUntil(Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
 }
 
 }  // namespace
@@ -86,11 +96,7 @@ EndSignals::~EndSignals() {
 
 bool EndSignals::Take() {
     std::uint64_t count = 0;
-    const bool taken = read(notice_, &count, sizeof count) == static_cast<ssize_t>(sizeof count);
-    if (taken) {
-        taken_ = true;
-    }
-    return taken;
+    return read(notice_, &count, sizeof count) == static_cast<ssize_t>(sizeof count);
 }
 
 void EndSignals::SetOverdueAction(std::function<void()> action) {
@@ -109,14 +115,16 @@ void EndSignals::Watch() {
     signalfd_siginfo info{};
     while (read(signals_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
     }
+    const Clock::time_point signalled = Clock::now();
     Post(notice_);
 
     // A program that is in its message loop takes it at once, and ends well within the times
     // below; one that does not is stuck in a call of a library.
-    if (WaitReadable(stop_, Milliseconds(kOverdueAfter))) {
+    if (WaitReadable(stop_, MillisecondsUntil(signalled + kOverdueAfter))) {
         return;
     }
-    if (!taken_) {
+    // Still readable: the signal has not been taken.
+    if (WaitReadable(notice_, 0)) {
         std::function<void()> action;
         {
             const std::lock_guard lock(action_mutex_);
@@ -126,7 +134,9 @@ void EndSignals::Watch() {
             action();
         }
     }
-    if (WaitReadable(stop_, Milliseconds(kEndAfter - kOverdueAfter))) {
+    // Counted from the signal, so that an overdue action that takes its time does not put the
+    // end off.
+    if (WaitReadable(stop_, MillisecondsUntil(signalled + kEndAfter))) {
         return;
     }
     // The rows done are committed; the database rolls back the one in hand, as when the process

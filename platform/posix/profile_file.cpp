@@ -134,7 +134,7 @@ bool RewriteInPlace(RegularFile& file, std::string_view old_bytes, std::string_v
         end -= SharedEnd(old_bytes.substr(begin), new_bytes.substr(begin));
     }
     if (!posix::WriteAll(fd, new_bytes.substr(begin, end - begin), static_cast<off_t>(begin)) ||
-        (new_size < file.status.st_size && ftruncate(fd, new_size) != 0)) {
+        (new_bytes.size() < old_bytes.size() && ftruncate(fd, new_size) != 0)) {
         return false;
     }
     return fsync(fd) == 0 && file.descriptor.Close();

@@ -5,6 +5,7 @@
 #endif
 #include <windows.h>
 
+#include "platform/program_file.h"
 #include "platform/win32/dll_search.h"
 
 namespace platform {
@@ -46,9 +47,8 @@ void* LoadLibraryWith(const std::string& name, DllSearch search) {
     // empty text would do that on Windows, but Wine reads it as no folder at all and searches the
     // current directory. Afterwards the empty text keeps the current directory out of the
     // process's later searches.
-    const std::string::size_type folder_end = path.find_last_of("\\/");
-    if (folder_end != std::string::npos) {
-        ::SetDllDirectoryA(path.substr(0, folder_end + 1).c_str());
+    if (const std::string folder = DirectoryOf(path); !folder.empty()) {
+        ::SetDllDirectoryA(folder.c_str());
     }
     void* const module = ::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     const DWORD load_error = ::GetLastError();

@@ -1,6 +1,8 @@
-// platform::ExportedRegistry over a registry export file holding the fuzzed bytes: no crash, no
-// read outside the file's bytes, no leak, no undefined behaviour, and the matching rules hold:
-// key paths and value names match in either case, and a leading "\" of a path changes nothing.
+// The registry export rules (platform::FindExportedKey) over the fuzzed bytes of a file: no crash,
+// no read outside the file's bytes (they are given in a buffer of their exact size), no leak, no
+// undefined behaviour, and the matching rules hold: key paths and value names match in either
+// case, and a leading "\" of a path changes nothing. Reading the file itself is left to the
+// tests of platform::ExportedRegistry.
 //
 // Input: a key path and a value name, one line each, then the file's bytes.
 
@@ -12,16 +14,11 @@
 #include <string_view>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/posix/exported_registry.h"
+#include "platform/text/registry_export.h"
 
 namespace {
 
 constexpr std::string_view kInstances = "\\SOFTWARE\\Firebird Project\\Firebird Server\\Instances";
-
-const fuzz::ScratchFile& File() {
-    static const fuzz::ScratchFile file("registry.reg");
-    return file;
-}
 
 bool SameValue(const std::optional<platform::RegistryValue>& a,
                const std::optional<platform::RegistryValue>& b) {
@@ -36,14 +33,16 @@ void CheckValueNames(const platform::RegistryKey& key, std::string_view name) {
                 name);
 }
 
-void CheckKey(const platform::Registry& registry, std::string_view path, std::string_view name) {
-    const auto key = registry.OpenLocalMachineKey(path);
+void CheckKey(std::string_view file_bytes, std::string_view path, std::string_view name) {
+    const auto key = platform::FindExportedKey(file_bytes, path);
     const bool opened = key != nullptr;
-    fuzz::Check(opened == (registry.OpenLocalMachineKey(fuzz::AsciiUpper(path)) != nullptr),
-                "key path case matters", path);
+    fuzz::Check(
+        opened == (platform::FindExportedKey(file_bytes, fuzz::AsciiUpper(path)) != nullptr),
+        "key path case matters", path);
     if (!path.starts_with('\\')) {
-        fuzz::Check(opened == (registry.OpenLocalMachineKey("\\" + std::string(path)) != nullptr),
-                    "a leading separator matters", path);
+        fuzz::Check(
+            opened == (platform::FindExportedKey(file_bytes, "\\" + std::string(path)) != nullptr),
+            "a leading separator matters", path);
     }
     if (key) {
         CheckValueNames(*key, name);
@@ -61,9 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const fuzz::ExactCopy path((*fields)[0]);
     const fuzz::ExactCopy name((*fields)[1]);
-    File().Write((*fields)[2]);
-    const platform::ExportedRegistry registry(File().path());
-    CheckKey(registry, path, name);
-    CheckKey(registry, kInstances, name);
+    const fuzz::ExactCopy file_bytes((*fields)[2]);
+    CheckKey(file_bytes, path, name);
+    CheckKey(file_bytes, kInstances, name);
     return 0;
 }
