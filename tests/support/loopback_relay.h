@@ -33,7 +33,7 @@ class LoopbackRelay {
 
   private:
     void Run();
-    // Hands the relay thread one command and waits until it has taken it.
+    // Writes one command to the relay thread's wake pipe.
     void Tell(char command);
 
     std::string target_host_;

@@ -49,6 +49,21 @@ fi
 instance_key='HKLM\SOFTWARE\Firebird Project\Firebird Server\Instances'
 instance="$WINEPREFIX/drive_c/vortalon-test-firebird"
 drive_root_library="$WINEPREFIX/drive_c/fbclient.dll"
+# The instance that the registry cases register, in either view; the clean-up removes it.
+unregister_instance() {
+    local view
+    for view in /reg:32 /reg:64; do
+        wine reg delete "$instance_key" /v DefaultInstance "$view" /f >/dev/null 2>&1 || true
+    done
+}
+
+register_instance() {
+    local view=$1
+    unregister_instance
+    wine reg add "$instance_key" /v DefaultInstance /d 'C:\vortalon-test-firebird' "$view" /f \
+        >/dev/null 2>&1 || fail "wine reg add $view"
+}
+
 # A private X display of its own (scripts/test-display), apart from the one the other tests share.
 display_state=$(mktemp -d /tmp/vortalon-display.XXXXXX)
 cleanup() {
@@ -218,20 +233,6 @@ lay_out
 set_database_path 'C:\nowhere'
 run_answering "$error_caption"
 expect_database_path ""
-
-unregister_instance() {
-    local view
-    for view in /reg:32 /reg:64; do
-        wine reg delete "$instance_key" /v DefaultInstance "$view" /f >/dev/null 2>&1 || true
-    done
-}
-
-register_instance() {
-    local view=$1
-    unregister_instance
-    wine reg add "$instance_key" /v DefaultInstance /d 'C:\vortalon-test-firebird' "$view" /f \
-        >/dev/null 2>&1 || fail "wine reg add $view"
-}
 
 # The client library of a Firebird instance that the registry names in the program's own view is
 # found, in the instance's bin folder (older servers) or in the instance folder itself (Firebird 3
