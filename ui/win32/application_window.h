@@ -2,12 +2,13 @@
 
 #include <windows.h>
 
-#include "ui/backend.h"
+#include "ui/window_system.h"
 
 namespace ui {
 
 // The window system's side of a DesktopApplication: the hidden application window, whose
-// task-bar entry stands for the program and which owns every form, and the message loop. The
+// task-bar entry stands for the program and which owns the window and the boxes, and the message
+// loop. The
 // thread's message queue holds the rest (the quit flag among it).
 class Win32Application final : public NativeApplication {
   public:
@@ -22,17 +23,17 @@ class Win32Application final : public NativeApplication {
     void ShowBox(std::string_view text, std::string_view caption, MessageIcon icon) override;
     void PostQuit() override;
     void ProcessMessages() override;
-    void Run(Form& main_form) override;
+    void Run(ui::Window& window) override;
 
   private:
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-    void ShowPendingForm();
+    void ShowPendingWindow();
 
     Application& application_;
     HWND window_ = nullptr;
     HICON icon_ = nullptr;
     bool quit_retrieved_ = false;
-    Form* pending_form_ = nullptr;  // the main form, while the application waits minimised
+    ui::Window* pending_window_ = nullptr;  // while the application waits minimised
 };
 
 }  // namespace ui
