@@ -7,8 +7,7 @@
 namespace ui {
 
 Window::Window(DesktopApplication& application, const WindowContent& content)
-    : application_(application),
-      native_(MakeNativeWindow(*this, *NativeOf(application), content)) {}
+    : application_(application), native_(MakeNativeWindow(*this, content)) {}
 
 Window::~Window() = default;
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string_view>
 
-#include "ui/picture.h"
+#include "ui/jpeg_decoder.h"
 
 namespace ui {
 

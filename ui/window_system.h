@@ -91,8 +91,7 @@ class NativeWindow {
 // entry makes, where the window system has one.
 std::unique_ptr<NativeApplication> MakeNativeApplication(Application& application,
                                                          const ApplicationIdentity& identity);
-std::unique_ptr<NativeWindow> MakeNativeWindow(Window& window, NativeApplication& application,
-                                               const WindowContent& content);
+std::unique_ptr<NativeWindow> MakeNativeWindow(Window& window, const WindowContent& content);
 
 // Defined once, for the backends.
 NativeApplication* NativeOf(Application& application);  // null for any but a DesktopApplication

@@ -117,6 +117,22 @@ TEST_F(WindowContract, TheStartTickRunsOnceAndItsEndRequestEndsTheLoopWhileItLet
     EXPECT_EQ(ticks, 1);
 }
 
+TEST_F(WindowContract, ATickDueOnceTheEndIsRequestedIsDroppedWhileAHandlerLetsMessagesThrough) {
+    window.SetStartTick(1ms, [&] { ++ticks; });
+    ui_test::Post([&] {
+        application.Terminate();
+        // The quit message is retrieved at the first look; the tick falls due after it.
+        for (int row = 0; row < 10; ++row) {
+            std::this_thread::sleep_for(3ms);
+            application.ProcessMessages();
+        }
+    });
+
+    application.Run(window);
+
+    EXPECT_EQ(ticks, 0);
+}
+
 TEST_F(WindowContract, TheStartTickComesNoEarlierThanItsDelayAndAfterThePostedMessages) {
     std::vector<std::string> order;
     const auto start = std::chrono::steady_clock::now();

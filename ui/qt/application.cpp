@@ -19,9 +19,8 @@
 #include <vector>
 
 #include "ui/desktop_application.h"
-#include "ui/qt/centring.h"
 #include "ui/qt/display.h"
-#include "ui/qt/text.h"
+#include "ui/qt/support.h"
 #include "ui/window.h"
 #include "ui/window_system.h"
 

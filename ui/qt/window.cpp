@@ -9,10 +9,9 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "ui/qt/centring.h"
 #include "ui/qt/native.h"
 #include "ui/qt/progress_bar_widget.h"
-#include "ui/qt/text.h"
+#include "ui/qt/support.h"
 #include "ui/window.h"
 #include "ui/window_system.h"
 
@@ -135,8 +134,7 @@ class QtWindow final : public NativeWindow {
 
 }  // namespace
 
-std::unique_ptr<NativeWindow> MakeNativeWindow(Window& window, NativeApplication&,
-                                               const WindowContent& content) {
+std::unique_ptr<NativeWindow> MakeNativeWindow(Window& window, const WindowContent& content) {
     return std::make_unique<QtWindow>(window, content);
 }
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "ui/progress_model.h"
-#include "ui/win32/application_window.h"
 #include "ui/win32/native.h"
 #include "ui/win32/support.h"
 #include "ui/window.h"
+#include "ui/window_system.h"
 
 namespace ui {
 
@@ -239,10 +239,10 @@ class Win32Window final : public NativeWindow {
 
 }  // namespace
 
-std::unique_ptr<NativeWindow> MakeNativeWindow(ui::Window& window, NativeApplication& application,
-                                               const WindowContent& content) {
-    return std::make_unique<Win32Window>(
-        window, static_cast<Win32Application&>(application).Window(), content);
+// Owned by the hidden application window, so it has no task-bar button of its own.
+std::unique_ptr<NativeWindow> MakeNativeWindow(ui::Window& window, const WindowContent& content) {
+    return std::make_unique<Win32Window>(window, ApplicationWindow(window.GetApplication()),
+                                         content);
 }
 
 HWND WindowHandle(const ui::Window& window) {
