@@ -24,7 +24,10 @@ mode=$1
 check_exe=$(realpath "$2")
 standin=$(realpath "$3")
 prefix=$(realpath -m "$4")
-test_display=$(cd "$(dirname "$0")/../.." && pwd)/scripts/test-display
+scripts=$(cd "$(dirname "$0")/../.." && pwd)/scripts
+test_display=$scripts/test-display
+"$scripts/can-run" "$check_exe" || exit $?
+export PATH=$scripts/wine-loader:$PATH
 # The server as the test script names it: "address" or "address/port".
 server=${VORTALON_FB_HOST:-}
 password_file=${VORTALON_FB_PASSWORD_FILE:-}
@@ -98,8 +101,9 @@ make_prefix() {
     local started=$SECONDS
     display_state=$(mktemp -d /tmp/vortalon-display.XXXXXX)
     "$test_display" start "$display_state" >/dev/null || fail "the private X display did not start"
-    DISPLAY=$("$test_display" display "$display_state") wineboot -i >/dev/null 2>&1 ||
-        fail "wineboot -i failed"
+    local boot_output
+    boot_output=$(DISPLAY=$("$test_display" display "$display_state") wine wineboot -i 2>&1) ||
+        fail "wine wineboot -i failed: $boot_output"
     wineserver -w
     "$test_display" stop "$display_state"
     display_state=

@@ -53,6 +53,8 @@ export DISPLAY
 windows=
 if [[ $program == *.exe ]]; then
     windows=yes
+    "$root/scripts/can-run" "$program" || exit $?
+    export PATH=$root/scripts/wine-loader:$PATH
     export WINEPREFIX=$(realpath -m "${5:?a Windows program needs a Wine prefix}")
     export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 fi
@@ -153,7 +155,7 @@ fi
 # --- The run.
 if [ -n "$windows" ]; then
     # Makes the prefix on first use; without a window manager Wine's windows are its own.
-    "$root/scripts/wine-run" "$WINEPREFIX" cmd /c exit >/dev/null 2>&1
+    "$root/scripts/wine-run" "$WINEPREFIX" cmd /c exit >/dev/null
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
     (cd "$work" && exec wine ./"$(basename "$program")") >"$log" 2>&1 &
 else

@@ -20,6 +20,8 @@ other_width_library=$(realpath "$3")
 export WINEPREFIX=$(realpath -m "$4")
 work=$(realpath -m "$5")
 root=$(cd "$(dirname "$0")/../.." && pwd)
+"$root/scripts/can-run" "$program" || exit $?
+export PATH=$root/scripts/wine-loader:$PATH
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 rows=1000
 title='Ворталон - SQL'
@@ -44,7 +46,7 @@ if [ "$mode" = server ]; then
 fi
 
 # The prefix (and its server) come from the tests' emulator script; it also makes a new prefix.
-"$root/scripts/wine-run" "$WINEPREFIX" cmd /c exit >/dev/null 2>&1
+"$root/scripts/wine-run" "$WINEPREFIX" cmd /c exit >/dev/null
 
 instance_key='HKLM\SOFTWARE\Firebird Project\Firebird Server\Instances'
 instance="$WINEPREFIX/drive_c/vortalon-test-firebird"

@@ -73,7 +73,7 @@ expect_rows_lacking_id() { # folder count
 
 # Without a window manager Wine's managed windows wait for one at every destruction.
 "$root/scripts/wine-run" "$prefix" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f \
-    >/dev/null 2>&1
+    >/dev/null
 
 echo "--- the final box: the title, no icon, one button, owned by the application, the window disabled"
 lay_out "$work/pass" 200
