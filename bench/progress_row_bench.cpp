@@ -4,9 +4,9 @@
 //
 //   build/release/bench/progress_row_bench        (needs DISPLAY; rows = the bar's Max = 20000)
 //
-//   BM_PassRow        what the pass does: SetPosition(Position() + 1), then the pending messages
-//                     let through at most once a display frame (FramePacedMessages)
-//   BM_PositionOnly   SetPosition(Position() + 1) alone: the bar's own bookkeeping per row
+//   BM_PassRow        what the pass does: SetBarPosition(BarPosition() + 1), then the pending
+//                     messages let through at most once a display frame (FramePacedMessages)
+//   BM_PositionOnly   SetBarPosition(BarPosition() + 1) alone: the bar's own bookkeeping per row
 //   BM_MessagesOnly   ProcessMessages alone, at every row: what a look at the queue costs
 //   BM_Redraw         a step that moves the fill by a segment, 20 ms after the last one: what a
 //                     redraw costs (CPU; the bar makes one per segment, 42 in a pass)

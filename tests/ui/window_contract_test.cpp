@@ -35,8 +35,8 @@ class WindowContract : public testing::Test {
   protected:
     WindowContract() { application.SetTitle(kTitle); }
 
-    // Ends the test's loop as an end request does; the window system keeps no quit message for
-    // the next test.
+    // Ends the loop of a test that shows the window, as an end request does; the window system
+    // keeps no quit message for the next test.
     void EndTheLoop() {
         application.Terminate();
         application.Run(window);
@@ -60,7 +60,6 @@ TEST_F(WindowContract, BoxesShowTheirCaptionOrTheTitleAndTheReportAddsTheFullSto
                   {"Ошибка", "Файл настроек не найден. Приложение будет закрыто.",
                    ui::MessageIcon::Error, 1},
                   {kTitle, "Form1.pFIBQuery13: lock conflict.", ui::MessageIcon::Error, 1}}));
-    EndTheLoop();
 }
 
 TEST_F(WindowContract, BoxesAreSkippedOnceTheEndIsRequested) {
@@ -233,7 +232,6 @@ TEST_P(BarRange, KeepsThePositionWithinZeroToMax) {
         window.SetBarPosition(window.BarPosition() + 1);
     }
     EXPECT_EQ(window.BarPosition(), bar.position);
-    EndTheLoop();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -253,7 +251,6 @@ TEST_F(WindowContract, TheBarRejectsANegativeMaxAndASmallerMaxPullsThePositionDo
     EXPECT_EQ(window.BarPosition(), 40);
     window.SetBarMax(10);
     EXPECT_EQ(window.BarPosition(), 10);
-    EndTheLoop();
 }
 
 }  // namespace
