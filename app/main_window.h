@@ -6,33 +6,28 @@
 
 #include "app/fill_pass.h"
 #include "db/database.h"
-#include "ui/application.h"
-#include "ui/form.h"
+#include "ui/desktop_application.h"
 #include "ui/frame_paced_messages.h"
-#include "ui/image.h"
-#include "ui/progress_bar.h"
-#include "ui/timer.h"
+#include "ui/window.h"
 
 namespace app {
 
-class MainWindow final : public ui::Form, private FillProgress {
+class MainWindow final : public ui::Window, private FillProgress {
   public:
-    // Creates the controls in drawing order, and the pass's transactions and statements on
-    // `connection`, which the caller opens, closes, and keeps for as long as the window lives.
-    MainWindow(ui::Application& application, db::Connection& connection);
+    // Creates the window, and the pass's transactions and statements on `connection`, which the
+    // caller opens, closes, and keeps for as long as the window lives.
+    MainWindow(ui::DesktopApplication& application, db::Connection& connection);
     ~MainWindow() override;
 
     // For a start that ended in an end request: the window still shows for the instant before
     // the message loop takes that request, and its start timer is not armed.
-    void WithoutPass() { pass_follows_ = false; }
+    void WithoutPass();
 
     // Ends a running pass after the row in hand, for an end request from outside the window
     // system. A close of the window, by contrast, lets the pass run on to its end.
     void StopPassAfterRow() { stop_requested_ = true; }
 
   private:
-    void OnShow();
-    void OnStartTimer();
     // The fill pass, then its final message. Only the start timer's first tick runs it: the
     // window offers no way to.
     void RunPass();
@@ -43,10 +38,6 @@ class MainWindow final : public ui::Form, private FillProgress {
     void RowDone() override;
     bool StopRequested() override { return stop_requested_; }
 
-    // The controls, in creation order: later ones are drawn over earlier ones.
-    ui::Image strip_;   // background of the top band, stretched over it
-    ui::Image banner_;  // the product banner, drawn over the strip
-    ui::ProgressBar progress_;
     // The pass's database objects, each after those it works with. The cursor counts and reads
     // in the read transaction; the update writes in the write transaction, one commit per
     // execution.
@@ -54,9 +45,7 @@ class MainWindow final : public ui::Form, private FillProgress {
     db::Transaction write_transaction_;
     db::UpdateStatement update_;
     db::Cursor rows_;
-    ui::Timer start_timer_;
     ui::FramePacedMessages pass_messages_;
-    bool pass_follows_ = true;
     bool stop_requested_ = false;
 };
 

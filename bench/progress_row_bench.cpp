@@ -4,9 +4,9 @@
 //
 //   build/release/bench/progress_row_bench        (needs DISPLAY; rows = the bar's Max = 20000)
 //
-//   BM_PassRow        what the pass does: SetPosition(Position() + 1), then the pending messages
-//                     let through at most once a display frame (FramePacedMessages)
-//   BM_PositionOnly   SetPosition(Position() + 1) alone: the bar's own bookkeeping per row
+//   BM_PassRow        what the pass does: SetBarPosition(BarPosition() + 1), then the pending
+//                     messages let through at most once a display frame (FramePacedMessages)
+//   BM_PositionOnly   SetBarPosition(BarPosition() + 1) alone: the bar's own bookkeeping per row
 //   BM_MessagesOnly   ProcessMessages alone, at every row: what a look at the queue costs
 //   BM_Redraw         a step that moves the fill by a segment, 20 ms after the last one: what a
 //                     redraw costs (CPU; the bar makes one per segment, 42 in a pass)
@@ -18,42 +18,41 @@
 #include <cstdlib>
 #include <thread>
 
+#include "assets/pictures.h"
 #include "ui/desktop_application.h"
-#include "ui/form.h"
 #include "ui/frame_paced_messages.h"
-#include "ui/geometry.h"
-#include "ui/progress_bar.h"
+#include "ui/jpeg_decoder.h"
+#include "ui/window.h"
 
 namespace {
 
 constexpr int kRows = 20000;
-constexpr ui::Size kClientSize{420, 160};  // the main window's, with its bar along the bottom
-constexpr int kBarHeight = 17;
+constexpr int kBarWidth = 420;  // the window's, along its bottom edge
 
-// A window like the main window: a bar along the bottom, shown and painted once.
+// The program's window, shown and painted once.
 struct BarWindow {
     ui::DesktopApplication application;
-    ui::Form form{application};
-    ui::ProgressBar bar{form};
+    ui::Window window{application,
+                      {"progress_row_bench", ui::DecodeJpeg(assets::StripJpeg()),
+                       ui::DecodeJpeg(assets::BannerJpeg())}};
 
     BarWindow() {
-        form.SetCaption("progress_row_bench");
-        form.SetClientSize(kClientSize);
-        bar.SetBounds({0, kClientSize.height - kBarHeight, kClientSize.width, kBarHeight});
-        bar.SetMax(kRows);
-        bar.SetPosition(0);
-        form.Show();
+        window.SetBarMax(kRows);
+        window.SetBarPosition(0);
+        window.Show();
         for (int i = 0; i < 200; ++i) {
             application.ProcessMessages();
         }
     }
+
+    void Step(int rows = 1) { window.SetBarPosition(window.BarPosition() + rows); }
 };
 
 void BM_PassRow(benchmark::State& state) {
     BarWindow window;
     ui::FramePacedMessages messages(window.application);
     for (auto _ : state) {
-        window.bar.SetPosition(window.bar.Position() + 1);
+        window.Step();
         messages.LetThrough();
     }
 }
@@ -61,7 +60,7 @@ void BM_PassRow(benchmark::State& state) {
 void BM_PositionOnly(benchmark::State& state) {
     BarWindow window;
     for (auto _ : state) {
-        window.bar.SetPosition(window.bar.Position() + 1);
+        window.Step();
     }
     // What was asked for reaches the screen outside the timing.
     window.application.ProcessMessages();
@@ -69,18 +68,18 @@ void BM_PositionOnly(benchmark::State& state) {
 
 void BM_Redraw(benchmark::State& state) {
     BarWindow window;
-    constexpr int kSegments = (kClientSize.width - 4 + 9) / 10;  // 8 pixels and a gap of 2
+    constexpr int kSegments = (kBarWidth - 4 + 9) / 10;  // 8 pixels and a gap of 2
     constexpr int kRowsPerSegment = kRows / kSegments + 1;
     for (auto _ : state) {
         state.PauseTiming();
-        if (window.bar.Position() == kRows) {
+        if (window.window.BarPosition() == kRows) {
             // Full: emptied again outside the timing, so that every timed step draws.
-            window.bar.SetPosition(0);
+            window.window.SetBarPosition(0);
             window.application.ProcessMessages();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         state.ResumeTiming();
-        window.bar.SetPosition(window.bar.Position() + kRowsPerSegment);
+        window.Step(kRowsPerSegment);
         window.application.ProcessMessages();
     }
 }

@@ -1,8 +1,8 @@
 #include "ui/desktop_application.h"
 
-#include "ui/backend.h"
 #include "ui/error_text.h"
 #include "ui/handler_dispatch.h"
+#include "ui/window_system.h"
 
 namespace ui {
 
@@ -45,8 +45,8 @@ void DesktopApplication::ProcessMessages() {
     native_->ProcessMessages();
 }
 
-void DesktopApplication::Run(Form& main_form) {
-    native_->Run(main_form);
+void DesktopApplication::Run(Window& window) {
+    native_->Run(window);
 }
 
 void DesktopApplication::WatchReadable(int descriptor, std::function<void()> handler) {

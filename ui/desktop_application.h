@@ -12,8 +12,8 @@
 
 namespace ui {
 
-class Form;
-class NativeApplication;  // the window system's side, made by the backend (ui/backend.h)
+class Window;
+class NativeApplication;  // the window system's side, made by the backend (ui/window_system.h)
 
 // Raised when the window system cannot be reached: on X11, no display is named or the one named
 // does not answer. Nothing of the toolkit has been set up then.
@@ -36,7 +36,7 @@ struct ApplicationIdentity {
 // Use:
 //   DesktopApplication application{identity};
 //   application.SetTitle("...");
-//   MainWindow window{application};   // a Form; its creation may already make the end request
+//   Window window{application, content};   // its creator may already make the end request
 //   application.Run(window);
 class DesktopApplication final : public Application {
   public:
@@ -54,10 +54,10 @@ class DesktopApplication final : public Application {
     bool Terminated() const override;
     void ProcessMessages() override;
 
-    // The message loop: shows the main form, then dispatches messages until it retrieves the
+    // The message loop: shows the window, then dispatches messages until it retrieves the
     // end request (at once when that was made and retrieved before). Errors that handlers raise
     // go to the default error report and the loop goes on.
-    void Run(Form& main_form);
+    void Run(Window& window);
 
     // Runs `handler` as an event handler (its errors go to the default error report) whenever the
     // file descriptor `descriptor` has data to read, from the message loop, from a box's loop and

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "ui/picture.h"
+#include "ui/jpeg_decoder.h"
 
 namespace ui_test {
 

@@ -1,32 +1,30 @@
-// The Win32 window toolkit against the window system itself (under Wine when cross built): the
-// message loop's order of end request and timer ticks, pending messages before and after the end
-// request, the boxes (owner, flags, texts, and none during an end request), the form's frame,
-// size, colour, place on the screen and name, the controls' stacking, the pictures' decoder and
-// colours, and the progress bar's messages.
+// The Win32 window against the window system itself (under Wine when cross built), beyond the
+// contract that tests/ui/window_contract_test.cpp checks for every backend: pending messages
+// around the end request, the task-bar entry's close, the boxes' owner and the window disabled
+// under them, the window's frame, size, colour, place on the whole screen and name, the pictures
+// as drawn, the progress bar's messages, and the pictures' decoder.
 #include <gtest/gtest.h>
 // commctrl.h needs the window system's types first.
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "assets/pictures.h"
 #include "ui/desktop_application.h"
-#include "ui/form.h"
-#include "ui/image.h"
 #include "ui/jpeg_decoder.h"
-#include "ui/progress_bar.h"
-#include "ui/timer.h"
-#include "ui/win32/application_window.h"
 #include "ui/win32/native.h"
+#include "ui/window.h"
+#include "win32_box_answerer.h"
+#include "window_driver.h"
 
 namespace {
 
@@ -69,82 +67,6 @@ bool IsWhite(COLORREF colour) {
     return GetRValue(colour) > 240 && GetGValue(colour) > 240 && GetBValue(colour) > 240;
 }
 
-// What a message box showed, read while it was up.
-struct SeenBox {
-    std::wstring caption;
-    std::wstring text;
-    HWND owner = nullptr;
-    HICON icon = nullptr;
-    int buttons = 0;
-    bool window_enabled = false;  // the window the answerer watches, while the box was up
-};
-
-// Answers the message boxes of this thread while it lives, and records what they showed. It
-// polls from a thread timer, which the box's own message loop dispatches too.
-class BoxAnswerer {
-  public:
-    explicit BoxAnswerer(HWND watched = nullptr)
-        : watched_(watched), timer_(SetTimer(nullptr, 0, 10, Poll)) {
-        current_ = this;
-    }
-    ~BoxAnswerer() {
-        KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
-    BoxAnswerer(const BoxAnswerer&) = delete;
-    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
-
-    const std::vector<SeenBox>& Boxes() const { return boxes_; }
-
-  private:
-    static void CALLBACK Poll(HWND, UINT, UINT_PTR, DWORD) {
-        EnumThreadWindows(GetCurrentThreadId(), Answer, 0);
-    }
-    static std::wstring ClassOf(HWND window) {
-        wchar_t name[16] = {};
-        GetClassNameW(window, name, 16);
-        return name;
-    }
-    static std::wstring TextOf(HWND window) {
-        wchar_t text[512] = {};
-        GetWindowTextW(window, text, 512);
-        return text;
-    }
-    static BOOL CALLBACK ReadControl(HWND control, LPARAM context) {
-        auto* box = reinterpret_cast<SeenBox*>(context);
-        const auto style = static_cast<DWORD>(GetWindowLongPtrW(control, GWL_STYLE));
-        if (ClassOf(control) == L"Button" && (style & WS_VISIBLE) != 0) {
-            ++box->buttons;
-        } else if (ClassOf(control) == L"Static" && (style & SS_TYPEMASK) == SS_ICON) {
-            box->icon = reinterpret_cast<HICON>(SendMessageW(control, STM_GETICON, 0, 0));
-        } else if (ClassOf(control) == L"Static") {
-            box->text = TextOf(control);
-        }
-        return TRUE;
-    }
-    static BOOL CALLBACK Answer(HWND window, LPARAM) {
-        if (current_ != nullptr && ClassOf(window) == L"#32770" &&
-            current_->answered_.insert(window).second) {
-            SeenBox box;
-            box.caption = TextOf(window);
-            box.owner = GetWindow(window, GW_OWNER);
-            box.window_enabled =
-                current_->watched_ != nullptr && IsWindowEnabled(current_->watched_) != FALSE;
-            EnumChildWindows(window, ReadControl, reinterpret_cast<LPARAM>(&box));
-            current_->boxes_.push_back(box);
-            PostMessageW(window, WM_COMMAND, IDOK, 0);
-        }
-        return TRUE;
-    }
-
-    // A thread timer's procedure has no context of its own.
-    static inline BoxAnswerer* current_ = nullptr;
-    HWND watched_;
-    UINT_PTR timer_;
-    std::set<HWND> answered_;
-    std::vector<SeenBox> boxes_;
-};
-
 // Counts one message that reaches a window's procedure, while it lives.
 class MessageCounter {
   public:
@@ -169,132 +91,88 @@ class MessageCounter {
     UINT message_;
 };
 
-class Win32Toolkit : public ::testing::Test {
+class Win32Window : public ::testing::Test {
   protected:
+    void EndTheLoop() {
+        application_.Terminate();
+        application_.Run(window_);
+    }
+
     ui::DesktopApplication application_;
-    ui::Form form_{application_};
-    ui::Timer timer_{form_};
+    ui::Window window_{application_, ui_test::ProgramContent()};
+    HWND handle_ = ui::WindowHandle(window_);
 };
 
-TEST_F(Win32Toolkit, EndRequestIsRetrievedBeforeATickThatIsAlreadyDue) {
-    int ticks = 0;
-    timer_.SetInterval(1);
-    timer_.SetOnTimer([&] { ++ticks; });
-    form_.SetOnShow([&] {
-        timer_.SetEnabled(true);
-        Sleep(50);  // the tick is due, and still behind the end request
-        application_.Terminate();
-    });
-    application_.Run(form_);
-    EXPECT_EQ(ticks, 0);
-    EXPECT_TRUE(application_.Terminated());
-}
-
-TEST_F(Win32Toolkit, TimerTicksUntilTheEndRequest) {
-    int ticks = 0;
-    timer_.SetInterval(10);
-    timer_.SetOnTimer([&] {
-        if (++ticks == 3) {
-            application_.Terminate();
-        }
-    });
-    timer_.SetEnabled(true);
-    application_.Run(form_);
-    EXPECT_EQ(ticks, 3);
-}
-
-TEST_F(Win32Toolkit, ProcessingMessagesInAHandlerRetrievesTheEndRequestAndEndsTheLoop) {
+TEST_F(Win32Window, ProcessingMessagesInAHandlerRetrievesTheEndRequestAndEndsTheLoop) {
     int ticks = 0;
     bool posted_seen = false;
     constexpr UINT kProbe = WM_APP + 1;
-    timer_.SetInterval(10);
-    timer_.SetOnTimer([&] {
+    window_.SetStartTick(std::chrono::milliseconds(10), [&] {
         ++ticks;
-        timer_.SetEnabled(false);
-        PostMessageW(ui::NativeWindow(form_), kProbe, 0, 0);
+        PostMessageW(handle_, kProbe, 0, 0);
         application_.Terminate();
         application_.ProcessMessages();
         MSG message{};
         // The posted message went through; the quit message was taken and no other waits.
         posted_seen = !PeekMessageW(&message, nullptr, kProbe, kProbe, PM_NOREMOVE);
     });
-    timer_.SetEnabled(true);
-    application_.Run(form_);  // returns: the handler's ProcessMessages took the quit message
+    application_.Run(window_);  // returns: the handler's ProcessMessages took the quit message
     EXPECT_EQ(ticks, 1);
     EXPECT_TRUE(posted_seen);
 }
 
-TEST_F(Win32Toolkit, AfterTheEndRequestMessagesAreStillTakenAndTheLoopEndsAtOnce) {
+TEST_F(Win32Window, AfterTheEndRequestMessagesAreStillTakenAndTheLoopEndsAtOnce) {
     constexpr UINT kProbe = WM_APP + 2;
-    MessageCounter probes(ui::NativeWindow(form_), kProbe);
+    MessageCounter probes(handle_, kProbe);
     int taken_after_the_quit = 0;
-    timer_.SetInterval(10);
-    timer_.SetOnTimer([&] {
-        timer_.SetEnabled(false);
+    window_.SetStartTick(std::chrono::milliseconds(10), [&] {
         application_.Terminate();
         application_.ProcessMessages();  // takes the quit message
         // A window closed during the pass goes on repainting and answering until it returns:
         // each call takes what arrived since the last.
         for (int row = 0; row < 3; ++row) {
-            PostMessageW(ui::NativeWindow(form_), kProbe, 0, 0);
+            PostMessageW(handle_, kProbe, 0, 0);
             application_.ProcessMessages();
         }
         taken_after_the_quit = probes.count;
     });
-    timer_.SetEnabled(true);
-    application_.Run(form_);  // returns: the quit message was kept for it
+    application_.Run(window_);  // returns: the quit message was kept for it
     EXPECT_EQ(taken_after_the_quit, 3);
     EXPECT_TRUE(application_.Terminated());
 }
 
-TEST_F(Win32Toolkit, BoxesDuringAnEndRequestAreNeverShown) {
-    application_.Terminate();
-    BoxAnswerer answerer;  // would see and answer any box
-    application_.ShowMessageBox("text", "caption", ui::MessageIcon::Error);
-    application_.ShowException(std::runtime_error("error"));
-    EXPECT_TRUE(answerer.Boxes().empty());
-    application_.Run(form_);
-}
-
-TEST_F(Win32Toolkit, FormHasAFixedDialogFrameTheClientSizeAndItsColour) {
-    form_.SetClientSize({420, 160});
-    form_.SetColor(ui::Color{226, 235, 250});
-    form_.Show();
-    HWND window = ui::NativeWindow(form_);
+TEST_F(Win32Window, HasAFixedDialogFrameTheClientSizeItsColourAndTheApplicationForOwner) {
+    window_.Show();
     RECT client{};
-    GetClientRect(window, &client);
+    GetClientRect(handle_, &client);
     EXPECT_EQ(client.right, OnThisDisplay(420));
     EXPECT_EQ(client.bottom, OnThisDisplay(160));
-    const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_STYLE));
     EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), static_cast<DWORD>(WS_CAPTION | WS_SYSMENU));
     EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u);
-    const auto extended = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+    const auto extended = static_cast<DWORD>(GetWindowLongPtrW(handle_, GWL_EXSTYLE));
     EXPECT_NE(extended & WS_EX_DLGMODALFRAME, 0u);
-    EXPECT_EQ(GetWindow(window, GW_OWNER), ui::ApplicationWindow(application_));
-    RedrawWindow(window, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW);
-    HDC device = GetDC(window);
-    const COLORREF colour = GetPixel(device, 10, 100);
-    ReleaseDC(window, device);
+    EXPECT_EQ(GetWindow(handle_, GW_OWNER), ui::ApplicationWindow(application_));
+    RedrawWindow(handle_, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_UPDATENOW);
+    HDC device = GetDC(handle_);
+    const COLORREF colour = GetPixel(device, 10, OnThisDisplay(100));
+    ReleaseDC(handle_, device);
     EXPECT_EQ(colour, RGB(226, 235, 250));
-    application_.Terminate();
-    application_.Run(form_);
+    EndTheLoop();
 }
 
-TEST_F(Win32Toolkit, ClosingTheTaskBarEntryIsTheEndRequestAndLaterBoxesDoNotShow) {
+TEST_F(Win32Window, ClosingTheTaskBarEntryIsTheEndRequestAndLaterBoxesDoNotShow) {
     int ticks = 0;
-    timer_.SetInterval(10);
-    timer_.SetOnTimer([&] {
+    window_.SetStartTick(std::chrono::milliseconds(10), [&] {
         ++ticks;
-        timer_.SetEnabled(false);
         SendMessageW(ui::ApplicationWindow(application_), WM_CLOSE, 0, 0);
     });
-    timer_.SetEnabled(true);
-    application_.Run(form_);  // returns: the close made the end request
+    application_.Run(window_);  // returns: the close made the end request
     EXPECT_EQ(ticks, 1);
     EXPECT_TRUE(application_.Terminated());
 
     // The quit message is taken, so nothing but the end request can keep these boxes away.
-    BoxAnswerer answerer;
+    ui_test::Win32BoxAnswerer answerer;
     application_.ShowMessageBox("Выполнено!", "", ui::MessageIcon::None);
     application_.ShowException(std::runtime_error("late error"));
     EXPECT_TRUE(answerer.Boxes().empty());
@@ -304,55 +182,40 @@ TEST_F(Win32Toolkit, ClosingTheTaskBarEntryIsTheEndRequestAndLaterBoxesDoNotShow
 struct BoxCase {
     const char* name;
     std::function<void(ui::Application&)> show;
-    std::wstring caption;
-    std::wstring text;
-    bool error_icon;
     friend std::ostream& operator<<(std::ostream& out, const BoxCase& c) { return out << c.name; }
 };
 
-class Win32Box : public Win32Toolkit, public testing::WithParamInterface<BoxCase> {};
+class Win32Box : public Win32Window, public testing::WithParamInterface<BoxCase> {};
 
 TEST_P(Win32Box, IsOwnedByTheApplicationAndDisablesTheWindowWhileUp) {
-    const BoxCase& box = GetParam();
-    application_.SetTitle("Ворталон - SQL");
-    form_.Show();
-    HWND window = ui::NativeWindow(form_);
-    BoxAnswerer answerer(window);
-    box.show(application_);
+    window_.Show();
+    ui_test::Win32BoxAnswerer answerer(handle_);
+    GetParam().show(application_);
     ASSERT_EQ(answerer.Boxes().size(), 1u);
-    const SeenBox& seen = answerer.Boxes()[0];
-    EXPECT_EQ(seen.caption, box.caption);
-    EXPECT_EQ(seen.text, box.text);
+    const ui_test::Win32Box& seen = answerer.Boxes()[0];
     // Owned, so it has no task-bar button of its own and stays over the application's windows.
     EXPECT_EQ(seen.owner, ui::ApplicationWindow(application_));
-    const HICON error_icon = LoadIconW(nullptr, MAKEINTRESOURCEW(32513));  // IDI_ERROR
-    EXPECT_EQ(seen.icon, box.error_icon ? error_icon : nullptr);
-    EXPECT_EQ(seen.buttons, 1);
     EXPECT_FALSE(seen.window_enabled);
-    EXPECT_TRUE(IsWindowEnabled(window));
-    application_.Terminate();
-    application_.Run(form_);
+    EXPECT_TRUE(IsWindowEnabled(handle_));
+    EndTheLoop();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Win32Box,
     testing::Values(
         BoxCase{
-            "FinalMessageWithTheTitleForItsCaption",
-            [](ui::Application& a) { a.ShowMessageBox("Выполнено!", "", ui::MessageIcon::None); },
-            L"Ворталон - SQL", L"Выполнено!", false},
+            "FinalMessage",
+            [](ui::Application& a) { a.ShowMessageBox("Выполнено!", "", ui::MessageIcon::None); }},
         BoxCase{"ErrorBox",
                 [](ui::Application& a) {
                     a.ShowMessageBox("Файл настроек не найден. Приложение будет закрыто.", "Ошибка",
                                      ui::MessageIcon::Error);
-                },
-                L"Ошибка", L"Файл настроек не найден. Приложение будет закрыто.", true},
+                }},
         BoxCase{"DefaultErrorReport",
-                [](ui::Application& a) { a.ShowException(std::runtime_error("Ключ отвергнут")); },
-                L"Ворталон - SQL", L"Ключ отвергнут.", true}),
+                [](ui::Application& a) { a.ShowException(std::runtime_error("Ключ отвергнут")); }}),
     [](const testing::TestParamInfo<BoxCase>& kind) { return std::string(kind.param.name); });
 
-TEST_F(Win32Toolkit, FormIsCentredOnTheWholeScreenNotItsWorkArea) {
+TEST_F(Win32Window, IsCentredOnTheWholeScreenNotItsWorkArea) {
     // A work area that a task bar along the left and top edges would leave.
     RECT saved{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &saved, 0);
@@ -360,26 +223,23 @@ TEST_F(Win32Toolkit, FormIsCentredOnTheWholeScreenNotItsWorkArea) {
     SystemParametersInfoW(SPI_SETWORKAREA, 0, &reduced, 0);
     RECT area{};
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
-    form_.SetClientSize({420, 160});
-    form_.Show();
+    window_.Show();
     SystemParametersInfoW(SPI_SETWORKAREA, 0, &saved, 0);
     ASSERT_EQ(area.left, 200) << "the window system took no work area: screen and work area "
                                  "cannot be told apart here";
 
     RECT frame{};
-    GetWindowRect(ui::NativeWindow(form_), &frame);
+    GetWindowRect(handle_, &frame);
     EXPECT_EQ(frame.left, (GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left)) / 2);
     EXPECT_EQ(frame.top, (GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top)) / 2);
-    application_.Terminate();
-    application_.Run(form_);
+    EndTheLoop();
 }
 
-TEST(Win32Form, ItsNamePropertyGoesWithItsWindow) {
+TEST(Win32WindowName, ItsNamePropertyGoesWithItsWindow) {
     ui::DesktopApplication application;
-    auto form = std::make_unique<ui::Form>(application);
-    form->SetName("MainWindow");
-    HWND window = ui::NativeWindow(*form);
-    EXPECT_NE(GetPropW(window, L"MainWindow"), nullptr);  // what outside tools look for
+    auto window = std::make_unique<ui::Window>(application, ui_test::ProgramContent());
+    HWND handle = ui::WindowHandle(*window);
+    EXPECT_NE(GetPropW(handle, L"MainWindow"), nullptr);  // what outside tools look for
     // Read when the window's own procedure has handled its last message.
     struct Left {
         static LRESULT CALLBACK Check(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam,
@@ -392,99 +252,46 @@ TEST(Win32Form, ItsNamePropertyGoesWithItsWindow) {
         }
     };
     bool property_left = true;
-    SetWindowSubclass(window, Left::Check, 1, reinterpret_cast<DWORD_PTR>(&property_left));
-    form.reset();
+    SetWindowSubclass(handle, Left::Check, 1, reinterpret_cast<DWORD_PTR>(&property_left));
+    window.reset();
     EXPECT_FALSE(property_left);
 }
 
-TEST_F(Win32Toolkit, ImageDrawsThePictureInItsOwnColours) {
-    ui::Image strip(form_);
-    form_.SetClientSize({420, 160});
-    strip.SetBounds({0, 0, 420, 89});
-    strip.SetStretch(true);
-    strip.SetPicture(ui::DecodeJpeg(assets::StripJpeg()));
-    form_.Show();
-    HWND window = ui::NativeWindow(strip);
-    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    HDC device = GetDC(window);
-    const COLORREF top = GetPixel(device, OnThisDisplay(200), 0);
-    const COLORREF bottom = GetPixel(device, OnThisDisplay(200), OnThisDisplay(89) - 1);
-    ReleaseDC(window, device);
-    EXPECT_TRUE(Near(top, kGradientTop));
-    EXPECT_TRUE(Near(bottom, kGradientBottom));
-    application_.Terminate();
-    application_.Run(form_);
-}
-
-// The controls as the main window makes them: the strip stretched over the top band, the banner
-// over it, the bar along the bottom edge.
-class Win32Stacking : public Win32Toolkit {
-  protected:
-    Win32Stacking() {
-        form_.SetClientSize({420, 160});
-        strip_.SetBounds({0, 0, 420, 89});
-        strip_.SetStretch(true);
-        strip_.SetPicture(ui::DecodeJpeg(assets::StripJpeg()));
-        banner_.SetBounds({0, 0, 0, 0});
-        banner_.SetAutoSize(true);
-        banner_.SetPicture(banner_picture_);
-        bar_.SetBounds({0, 143, 420, 17});
-        form_.Show();
-    }
-    ~Win32Stacking() override {
-        application_.Terminate();
-        application_.Run(form_);
-    }
-
-    // Points of the banner where its picture differs most from the strip behind it: the white
-    // letters of the product name.
-    std::vector<POINT> LetterPoints() const {
-        std::vector<POINT> points;
-        const ui::Picture& banner = banner_picture_;
-        for (int x = 90; x < 300 && points.size() < 8; x += 7) {
-            for (int y = 0; y < banner.height; ++y) {
-                if (IsWhite(PixelOf(banner, x, y))) {
-                    points.push_back({x, y});
-                    break;
-                }
+// Points of the banner where its picture differs most from the strip behind it: the white
+// letters of the product name.
+std::vector<POINT> LetterPoints(const ui::Picture& banner) {
+    std::vector<POINT> points;
+    for (int x = 90; x < 300 && points.size() < 8; x += 7) {
+        for (int y = 0; y < banner.height; ++y) {
+            if (IsWhite(PixelOf(banner, x, y))) {
+                points.push_back({x, y});
+                break;
             }
         }
-        return points;
     }
-
-    ui::Picture banner_picture_ = ui::DecodeJpeg(assets::BannerJpeg());
-    ui::Image strip_{form_};
-    ui::Image banner_{form_};
-    ui::ProgressBar bar_{form_};
-};
-
-TEST_F(Win32Stacking, LaterControlsLieOverEarlierOnes) {
-    HWND top = GetWindow(ui::NativeWindow(form_), GW_CHILD);
-    EXPECT_EQ(top, ui::NativeWindow(bar_));
-    EXPECT_EQ(GetWindow(top, GW_HWNDNEXT), ui::NativeWindow(banner_));
-    EXPECT_EQ(GetWindow(ui::NativeWindow(banner_), GW_HWNDNEXT), ui::NativeWindow(strip_));
+    return points;
 }
 
-TEST_F(Win32Stacking, TheBannerStaysWhenTheStripOrTheFormAloneRepaints) {
-    ASSERT_GE(LetterPoints().size(), 4u);
-    const struct {
-        const char* what;
-        HWND window;
-    } repaints[] = {{"the strip", ui::NativeWindow(strip_)}, {"the form", ui::NativeWindow(form_)}};
-    for (const auto& repaint : repaints) {
-        SCOPED_TRACE(repaint.what);
-        RedrawWindow(repaint.window, nullptr, nullptr,
-                     RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_NOCHILDREN);
-        HWND banner = ui::NativeWindow(banner_);
-        HDC device = GetDC(banner);
-        for (const POINT& point : LetterPoints()) {
-            const COLORREF expected = PixelOf(banner_picture_, point.x, point.y);
-            EXPECT_TRUE(
-                Near(GetPixel(device, OnThisDisplay(point.x), OnThisDisplay(point.y)), expected))
-                << "at " << point.x << "," << point.y;
-        }
-        ReleaseDC(banner, device);
+TEST_F(Win32Window, DrawsTheBannerOverTheStripOverThePaleBlueBandAndTheBarOverAll) {
+    const ui::Picture banner = ui::DecodeJpeg(assets::BannerJpeg());
+    ASSERT_GE(LetterPoints(banner).size(), 4u);
+    window_.Show();
+    RedrawWindow(handle_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    HDC device = GetDC(handle_);
+    for (const POINT& point : LetterPoints(banner)) {
+        EXPECT_TRUE(Near(GetPixel(device, point.x, point.y), PixelOf(banner, point.x, point.y)))
+            << "at " << point.x << "," << point.y;
     }
+    // The strip, stretched over the top band, shows right of the banner.
+    const int right = OnThisDisplay(420) - 2;
+    EXPECT_TRUE(Near(GetPixel(device, right, 0), kGradientTop));
+    EXPECT_TRUE(Near(GetPixel(device, right, OnThisDisplay(89) - 1), kGradientBottom));
+    ReleaseDC(handle_, device);
+    // The bar is the window's one child, and the window paints around it.
+    EXPECT_EQ(GetWindow(handle_, GW_CHILD), ui::BarHandle(window_));
+    EXPECT_EQ(GetWindow(ui::BarHandle(window_), GW_HWNDNEXT), nullptr);
+    EXPECT_NE(GetWindowLongPtrW(handle_, GWL_STYLE) & WS_CLIPCHILDREN, 0);
+    EndTheLoop();
 }
 
 // The fill pass's use of the bar: the maximum, the position 0, a step per row with the pending
@@ -499,43 +306,37 @@ struct BarPassCase {
     }
 };
 
-class Win32ProgressBar : public Win32Toolkit, public testing::WithParamInterface<BarPassCase> {
+class Win32ProgressBar : public Win32Window, public testing::WithParamInterface<BarPassCase> {
   protected:
     Win32ProgressBar() {
-        form_.SetClientSize({420, 160});
-        bar_.SetBounds({0, 143, 420, 17});
-        form_.Show();
+        window_.Show();
         position_messages_.count = 0;  // the pass's messages only
     }
-    ~Win32ProgressBar() override {
-        application_.Terminate();
-        application_.Run(form_);
-    }
+    ~Win32ProgressBar() override { EndTheLoop(); }
 
     int ControlPosition() const {
-        return static_cast<int>(SendMessageW(ui::NativeWindow(bar_), PBM_GETPOS, 0, 0));
+        return static_cast<int>(SendMessageW(ui::BarHandle(window_), PBM_GETPOS, 0, 0));
     }
     int ControlRangeTop() const {
-        return static_cast<int>(SendMessageW(ui::NativeWindow(bar_), PBM_GETRANGE, FALSE, 0));
+        return static_cast<int>(SendMessageW(ui::BarHandle(window_), PBM_GETRANGE, FALSE, 0));
     }
 
-    ui::ProgressBar bar_{form_};
-    MessageCounter position_messages_{ui::NativeWindow(bar_), PBM_SETPOS};
+    MessageCounter position_messages_{ui::BarHandle(window_), PBM_SETPOS};
 };
 
 TEST_P(Win32ProgressBar, TheControlHearsOnlyOfDrawnStepsAndShowsTheLastShare) {
     const BarPassCase& pass = GetParam();
-    bar_.SetMax(pass.max);
-    bar_.SetPosition(0);
+    window_.SetBarMax(pass.max);
+    window_.SetBarPosition(0);
     for (int row = 0; row < pass.rows; ++row) {
-        bar_.SetPosition(bar_.Position() + 1);
+        window_.SetBarPosition(window_.BarPosition() + 1);
         application_.ProcessMessages();
     }
     if (pass.jump_to >= 0) {
-        bar_.SetPosition(pass.jump_to);
+        window_.SetBarPosition(pass.jump_to);
     }
 
-    EXPECT_EQ(bar_.Position(), pass.position);
+    EXPECT_EQ(window_.BarPosition(), pass.position);
     const int range_top = ControlRangeTop();
     ASSERT_GT(range_top, 1);
     // A message per step of the range at most (and one for a jump back), not one per row.
@@ -551,16 +352,6 @@ INSTANTIATE_TEST_SUITE_P(Passes, Win32ProgressBar,
                                          BarPassCase{300, 420, -1, 300},
                                          BarPassCase{1000, 1000, 330, 330},
                                          BarPassCase{0, 5, -1, 0}));
-
-TEST_F(Win32Toolkit, ProgressBarRejectsANegativeMaxAndKeepsItsPosition) {
-    ui::ProgressBar bar(form_);
-    bar.SetBounds({0, 143, 420, 17});
-    bar.SetPosition(40);
-    EXPECT_THROW(bar.SetMax(-1), std::out_of_range);
-    EXPECT_EQ(bar.Position(), 40);
-    bar.SetMax(10);  // a smaller maximum pulls the position down
-    EXPECT_EQ(bar.Position(), 10);
-}
 
 TEST(Win32JpegDecoder, GivesRedGreenBlueRows) {
     const ui::Picture strip = ui::DecodeJpeg(assets::StripJpeg());

@@ -18,12 +18,11 @@
 #include <memory>
 #include <vector>
 
-#include "ui/backend.h"
 #include "ui/desktop_application.h"
-#include "ui/form.h"
-#include "ui/qt/centring.h"
 #include "ui/qt/display.h"
-#include "ui/qt/text.h"
+#include "ui/qt/support.h"
+#include "ui/window.h"
+#include "ui/window_system.h"
 
 namespace ui {
 
@@ -129,8 +128,8 @@ class QtApplication final : public NativeApplication {
     // Takes every waiting event, the quit message included, whatever the end request.
     void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-    void Run(Form& main_form) override {
-        main_form.Show();
+    void Run(Window& window) override {
+        window.Show();
         if (quit_retrieved_) {
             return;
         }

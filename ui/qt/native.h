@@ -1,16 +1,16 @@
 #pragma once
 
-// Qt backend only: the widgets behind forms and controls, for tests and for code that has to
-// reach Qt itself (sending a close, grabbing the window's picture).
+// Qt backend only: the widget behind the window, for tests and for code that has to reach Qt
+// itself (sending a close, grabbing the window's picture). Its children are the bar (a widget
+// named "Progress" with the properties max and position) and the start timer (a QTimer named
+// "StartTimer").
 
 class QWidget;
 
 namespace ui {
 
-class Form;
-class Control;
+class Window;
 
-QWidget& NativeWidget(const Form& form);
-QWidget& NativeWidget(const Control& control);
+QWidget& NativeWidget(const Window& window);
 
 }  // namespace ui

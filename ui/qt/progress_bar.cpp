@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "ui/qt/progress_bar_widget.h"
-#include "ui/qt/widget_control.h"
 
 namespace ui {
 
@@ -95,23 +94,6 @@ const QBrush& ProgressBarWidget::SegmentBrush(const QRect& inner) {
         segment_brush_height_ = inner.height();
     }
     return segment_brush_;
-}
-
-namespace {
-
-class QtProgressBar final : public WidgetControl<NativeProgressBar> {
-  public:
-    explicit QtProgressBar(Form& owner) : WidgetControl(owner, new ProgressBarWidget) {}
-
-    void SetMax(int max) override { As<ProgressBarWidget>().SetMax(max); }
-    void SetPosition(int position) override { As<ProgressBarWidget>().SetPosition(position); }
-    int Position() const override { return As<ProgressBarWidget>().Position(); }
-};
-
-}  // namespace
-
-std::unique_ptr<NativeProgressBar> MakeNativeProgressBar(Form& owner) {
-    return std::make_unique<QtProgressBar>(owner);
 }
 
 }  // namespace ui

@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "ui/desktop_application.h"
-#include "ui/form.h"
 #include "ui/handler_dispatch.h"
-#include "ui/win32/application_window.h"
-#include "ui/win32/window.h"
+#include "ui/win32/native.h"
+#include "ui/win32/support.h"
+#include "ui/window.h"
+#include "ui/window_system.h"
 
 namespace ui {
 
@@ -68,6 +69,36 @@ class OtherWindowsDisabled {
 
 }  // namespace
 
+// The window system's side of a DesktopApplication: the hidden application window, whose
+// task-bar entry stands for the program and which owns the window and the boxes, and the message
+// loop. The
+// thread's message queue holds the rest (the quit flag among it).
+class Win32Application final : public NativeApplication {
+  public:
+    explicit Win32Application(Application& application);
+    ~Win32Application() override;
+    Win32Application(const Win32Application&) = delete;
+    Win32Application& operator=(const Win32Application&) = delete;
+
+    HWND Window() const { return window_; }
+
+    void SetTitle(std::string_view title) override;
+    void ShowBox(std::string_view text, std::string_view caption, MessageIcon icon) override;
+    void PostQuit() override;
+    void ProcessMessages() override;
+    void Run(ui::Window& window) override;
+
+  private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    void ShowPendingWindow();
+
+    Application& application_;
+    HWND window_ = nullptr;
+    HICON icon_ = nullptr;
+    bool quit_retrieved_ = false;
+    ui::Window* pending_window_ = nullptr;  // while the application waits minimised
+};
+
 Win32Application::Win32Application(Application& application) : application_(application) {
     INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
@@ -100,13 +131,13 @@ LRESULT CALLBACK Win32Application::Procedure(HWND window, UINT message, WPARAM w
                                              LPARAM lparam) {
     auto* self = StateOf<Win32Application>(window, message, lparam);
     if (self != nullptr && message == WM_SYSCOMMAND && (wparam & 0xFFF0) == SC_RESTORE) {
-        // Restored from the task bar: the main form is shown now, and its timer armed.
+        // Restored from the task bar: the window is shown now, and its start tick armed.
         const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
-        self->ShowPendingForm();
+        self->ShowPendingWindow();
         return result;
     }
     if (self != nullptr && message == WM_CLOSE) {
-        // Closing the task-bar entry ends the program as closing the main form does.
+        // Closing the task-bar entry ends the program as closing the window does.
         Application& application = self->application_;
         RunHandler(application, [&application] { application.Terminate(); });
         return 0;
@@ -114,11 +145,11 @@ LRESULT CALLBACK Win32Application::Procedure(HWND window, UINT message, WPARAM w
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
-void Win32Application::ShowPendingForm() {
-    Form* form = pending_form_;
-    pending_form_ = nullptr;
-    if (form != nullptr) {
-        form->Show();
+void Win32Application::ShowPendingWindow() {
+    ui::Window* window = pending_window_;
+    pending_window_ = nullptr;
+    if (window != nullptr) {
+        window->Show();
     }
 }
 
@@ -160,14 +191,14 @@ void Win32Application::ProcessMessages() {
     }
 }
 
-void Win32Application::Run(Form& main_form) {
+void Win32Application::Run(ui::Window& window) {
     if (StartsMinimised()) {
-        // Nothing is shown, and no timer armed, until the operator restores the application.
-        pending_form_ = &main_form;
+        // Nothing is shown, and no tick armed, until the operator restores the application.
+        pending_window_ = &window;
         ShowWindow(window_, SW_SHOWMINNOACTIVE);
     } else {
         ShowWindow(window_, SW_SHOWNOACTIVATE);
-        main_form.Show();
+        window.Show();
     }
     MSG message{};
     while (!quit_retrieved_) {
@@ -179,12 +210,17 @@ void Win32Application::Run(Form& main_form) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    pending_form_ = nullptr;
+    pending_window_ = nullptr;
 }
 
 std::unique_ptr<NativeApplication> MakeNativeApplication(Application& application,
                                                          const ApplicationIdentity&) {
     return std::make_unique<Win32Application>(application);
+}
+
+HWND ApplicationWindow(Application& application) {
+    NativeApplication* native = NativeOf(application);
+    return native != nullptr ? static_cast<Win32Application*>(native)->Window() : nullptr;
 }
 
 }  // namespace ui

@@ -1,21 +1,21 @@
 #pragma once
 
-// Win32 backend only: the windows behind the application, forms and controls, for tests and for
-// code that has to reach the window system itself.
+// Win32 backend only: the windows behind the application and the window, for tests and for code
+// that has to reach the window system itself.
 
 #include <windows.h>
 
 namespace ui {
 
 class Application;
-class Form;
-class Control;
+class Window;
 
-// The hidden application window of a DesktopApplication, which owns every form (its caption is
-// the task-bar text); null for any other application.
+// The hidden application window of a DesktopApplication, which owns the window and the boxes
+// (its caption is the task-bar text); null for any other application.
 HWND ApplicationWindow(Application& application);
 
-HWND NativeWindow(const Form& form);
-HWND NativeWindow(const Control& control);
+HWND WindowHandle(const Window& window);
+// The window's progress bar, a common control.
+HWND BarHandle(const Window& window);
 
 }  // namespace ui

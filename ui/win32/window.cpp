@@ -1,75 +1,256 @@
-#include "ui/win32/window.h"
+// commctrl.h needs the window system's types first.
+#include <windows.h>
 
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
-#include "ui/win32/form_window.h"
+#include "ui/progress_model.h"
+#include "ui/win32/native.h"
+#include "ui/win32/support.h"
+#include "ui/window.h"
+#include "ui/window_system.h"
 
 namespace ui {
 
-std::wstring Widen(std::string_view text) {
-    if (text.empty()) {
-        return {};
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"VortalonForm";
+constexpr UINT_PTR kStartTickId = 1;
+
+// Caption bar with the system menu and the close button only; no sizing border. The modal
+// dialog frame keeps the caption bar free of an icon. The window never paints over its bar.
+constexpr DWORD kDialogFrame =
+    WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+constexpr DWORD kDialogFrameEx = WS_EX_DLGMODALFRAME;
+
+// A picture as GDI draws it: rows top to bottom, blue-green-red, each row padded to 4 bytes.
+struct DeviceIndependentPicture {
+    BITMAPINFO header{};
+    std::vector<std::uint8_t> bits;
+
+    // The one conversion between the decoded picture (red-green-blue) and what GDI draws.
+    explicit DeviceIndependentPicture(const Picture& picture) {
+        const auto row_bytes = static_cast<std::size_t>(picture.width) * 3;
+        const std::size_t stride = (row_bytes + 3) & ~std::size_t{3};
+        bits.resize(stride * static_cast<std::size_t>(picture.height));
+        for (std::size_t row = 0; row < static_cast<std::size_t>(picture.height); ++row) {
+            const std::uint8_t* from = picture.rgb.data() + row * row_bytes;
+            std::uint8_t* to = bits.data() + row * stride;
+            for (std::size_t pixel = 0; pixel < row_bytes; pixel += 3) {
+                to[pixel] = from[pixel + 2];
+                to[pixel + 1] = from[pixel + 1];
+                to[pixel + 2] = from[pixel];
+            }
+        }
+        BITMAPINFOHEADER& info = header.bmiHeader;
+        info.biSize = sizeof(info);
+        info.biWidth = picture.width;
+        info.biHeight = -picture.height;  // top-down rows
+        info.biPlanes = 1;
+        info.biBitCount = 24;
+        info.biCompression = BI_RGB;
     }
-    const auto size = static_cast<int>(text.size());
-    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-    if (length <= 0) {
-        throw std::runtime_error("The text is not UTF-8");
+
+    int Width() const { return header.bmiHeader.biWidth; }
+    int Height() const { return -header.bmiHeader.biHeight; }
+
+    void Draw(HDC device, int width, int height) const {
+        if (!bits.empty()) {
+            StretchDIBits(device, 0, 0, width, height, 0, 0, Width(), Height(), bits.data(),
+                          &header, DIB_RGB_COLORS, SRCCOPY);
+        }
     }
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
-    return wide;
+};
+
+// Owns a GDI object.
+class GdiObject {
+  public:
+    explicit GdiObject(HGDIOBJ object) : object_(object) {
+        if (object_ == nullptr) {
+            throw std::runtime_error("The window's colour cannot be set");
+        }
+    }
+    ~GdiObject() { DeleteObject(object_); }
+    GdiObject(const GdiObject&) = delete;
+    GdiObject& operator=(const GdiObject&) = delete;
+
+    HBRUSH Brush() const { return static_cast<HBRUSH>(object_); }
+
+  private:
+    HGDIOBJ object_;
+};
+
+// Top-left corner that centres a window of the given size on the screen (the whole screen, task
+// bar included): integer halves, never off its top or left edge.
+POINT CentredOnScreen(const RECT& window) {
+    const int width = window.right - window.left;
+    const int height = window.bottom - window.top;
+    return POINT{std::max(0, (GetSystemMetrics(SM_CXSCREEN) - width) / 2),
+                 std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2)};
 }
 
-const wchar_t* RegisterWindowClass(const wchar_t* name, WNDPROC procedure) {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof(window_class);
-    window_class.lpfnWndProc = procedure;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    window_class.lpszClassName = name;
-    // A second registration fails harmlessly: the class is the process's already.
-    RegisterClassExW(&window_class);
-    return name;
+// The window, its procedure, and its one child: the common controls' bar, segmented (not
+// smooth). The bar's range is its steps and its position the drawn step, so that the control
+// hears of the bar only when what it draws changes: a message per drawn step, whatever the
+// number of rows. The tick is WM_TIMER, the low-priority message a tick must be: the queue makes
+// it only when no other message waits, after a pending quit, and holds at most one.
+class Win32Window final : public NativeWindow {
+  public:
+    Win32Window(ui::Window& window, HWND owner, const WindowContent& content)
+        : window_(window),
+          strip_(content.strip),
+          banner_(content.banner),
+          background_(
+              CreateSolidBrush(RGB(layout::kBandRed, layout::kBandGreen, layout::kBandBlue))),
+          name_(Widen(layout::kWindowName)) {
+        RegisterWindowClass(kWindowClass, Procedure);
+        RECT frame{0, 0, Scaled(layout::kClientWidth), Scaled(layout::kClientHeight)};
+        AdjustWindowRectEx(&frame, kDialogFrame, FALSE, kDialogFrameEx);
+        handle_ = CreateWindowExW(kDialogFrameEx, kWindowClass, Widen(content.caption).c_str(),
+                                  kDialogFrame, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  frame.right - frame.left, frame.bottom - frame.top, owner,
+                                  nullptr, GetModuleHandleW(nullptr), this);
+        if (handle_ == nullptr) {
+            throw std::runtime_error("The window cannot be created");
+        }
+        // A label for tools and tests that look for the window from outside the program; the
+        // backend never reads it. It goes with the window (WM_DESTROY).
+        SetPropW(handle_, name_.c_str(), handle_);
+        bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0,
+                               Scaled(layout::kBarTop), Scaled(layout::kClientWidth),
+                               Scaled(layout::kBarHeight), handle_, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+        if (bar_ == nullptr) {
+            DestroyWindow(handle_);
+            throw std::runtime_error("The progress bar cannot be created");
+        }
+        SetWindowTextW(bar_, Widen(layout::kBarName).c_str());
+        bar_model_.SetWidth(Scaled(layout::kClientWidth));
+        // A bar too narrow for a segment still gets a range the control accepts.
+        SendMessageW(bar_, PBM_SETRANGE32, 0, std::max(1, bar_model_.Steps()));
+        ShowStep();
+    }
+
+    ~Win32Window() override { DestroyWindow(handle_); }
+    Win32Window(const Win32Window&) = delete;
+    Win32Window& operator=(const Win32Window&) = delete;
+
+    HWND Handle() const { return handle_; }
+    HWND Bar() const { return bar_; }
+
+    void CentreOnScreen() override {
+        RECT frame{};
+        GetWindowRect(handle_, &frame);
+        const POINT corner = CentredOnScreen(frame);
+        SetWindowPos(handle_, nullptr, corner.x, corner.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    void Show() override {
+        ShowWindow(handle_, SW_SHOWNORMAL);
+        UpdateWindow(handle_);
+    }
+
+    void SetBarMax(int max) override {
+        if (bar_model_.SetMax(max)) {
+            ShowStep();
+        }
+    }
+
+    void SetBarPosition(int position) override {
+        if (bar_model_.SetPosition(position)) {
+            ShowStep();
+        }
+    }
+
+    int BarPosition() const override { return bar_model_.Position(); }
+
+    void ArmTick(int milliseconds) override {
+        // Setting the timer again restarts its interval from now.
+        if (SetTimer(handle_, kStartTickId, static_cast<UINT>(milliseconds), nullptr) == 0) {
+            throw std::runtime_error("The timer cannot be set");
+        }
+    }
+
+    // A WM_TIMER already waiting is dropped with the timer.
+    void DisarmTick() noexcept override { KillTimer(handle_, kStartTickId); }
+
+  private:
+    static LRESULT CALLBACK Procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
+        auto* self = StateOf<Win32Window>(handle, message, lparam);
+        if (self == nullptr) {
+            return DefWindowProcW(handle, message, wparam, lparam);
+        }
+        switch (message) {
+            case WM_DESTROY:
+                RemovePropW(handle, self->name_.c_str());
+                return DefWindowProcW(handle, message, wparam, lparam);
+            case WM_CLOSE:
+                // The window stays until the loop ends.
+                RequestEndOnClose(self->window_);
+                return 0;
+            case WM_ERASEBKGND:
+                return 1;  // WM_PAINT covers every pixel
+            case WM_PAINT:
+                self->Paint();
+                return 0;
+            case WM_TIMER:
+                if (wparam == kStartTickId) {
+                    DeliverStartTick(self->window_);
+                }
+                return 0;
+            default:
+                return DefWindowProcW(handle, message, wparam, lparam);
+        }
+    }
+
+    // The strip stretched over the top band, the banner at its own size over it, the pale blue
+    // below.
+    void Paint() const {
+        PAINTSTRUCT paint{};
+        HDC device = BeginPaint(handle_, &paint);
+        RECT client{};
+        GetClientRect(handle_, &client);
+        const int band_bottom = Scaled(layout::kTopBandHeight);
+        RECT below{0, band_bottom, client.right, client.bottom};
+        FillRect(device, &below, background_.Brush());
+        SetStretchBltMode(device, COLORONCOLOR);
+        strip_.Draw(device, Scaled(layout::kClientWidth), band_bottom);
+        banner_.Draw(device, banner_.Width(), banner_.Height());
+        EndPaint(handle_, &paint);
+    }
+
+    void ShowStep() { SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(bar_model_.Step()), 0); }
+
+    ui::Window& window_;
+    DeviceIndependentPicture strip_;
+    DeviceIndependentPicture banner_;
+    GdiObject background_;
+    std::wstring name_;
+    ProgressModel bar_model_;
+    HWND handle_ = nullptr;
+    HWND bar_ = nullptr;
+};
+
+}  // namespace
+
+// Owned by the hidden application window, so it has no task-bar button of its own.
+std::unique_ptr<NativeWindow> MakeNativeWindow(ui::Window& window, const WindowContent& content) {
+    return std::make_unique<Win32Window>(window, ApplicationWindow(window.GetApplication()),
+                                         content);
 }
 
-void* AttachedState(HWND window, UINT message, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        const auto* creation = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-        SetWindowLongPtrW(window, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-    }
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-        return nullptr;
-    }
-    return reinterpret_cast<void*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+HWND WindowHandle(const ui::Window& window) {
+    return static_cast<Win32Window&>(NativeOf(window)).Handle();
 }
 
-int Scaled(int pixels) {
-    constexpr int kLineAt96Dpi = 13;
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
-    ReleaseDC(nullptr, screen);
-    const int line = MulDiv(kLineAt96Dpi, dpi, 96);
-    return MulDiv(pixels, line, kLineAt96Dpi);
-}
-
-WindowOwner::WindowOwner(Form& owner, const wchar_t* window_class, DWORD style, void* state)
-    : window_(CreateWindowExW(0, window_class, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | style,
-                              0, 0, 0, 0, Win32FormOf(owner).Window(), nullptr,
-                              GetModuleHandleW(nullptr), state)) {
-    if (window_ == nullptr) {
-        throw std::runtime_error("The control's window cannot be created");
-    }
-    // The window system puts a new child below its older siblings; each control goes over those
-    // made before it, and clipped by its siblings, no control paints over one above it.
-    SetWindowPos(window_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-}
-
-WindowOwner::~WindowOwner() {
-    if (IsWindow(window_)) {
-        DestroyWindow(window_);
-    }
+HWND BarHandle(const ui::Window& window) {
+    return static_cast<Win32Window&>(NativeOf(window)).Bar();
 }
 
 }  // namespace ui

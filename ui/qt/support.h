@@ -1,11 +1,20 @@
 #pragma once
 
+// What the Qt backend's files share.
+
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <algorithm>
+#include <string_view>
 
 namespace ui {
+
+// The program's texts are UTF-8; Qt's are UTF-16.
+inline QString ToQString(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 // Top-left corner that centres a window of the given size (frame included) on a screen:
 // integer halves, never off the screen's top or left edge.
