@@ -81,8 +81,16 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/settings.ini.in ${operator_files}
                @ONLY NEWLINE_STYLE CRLF)
 
 # The sample settings.ini goes beside the program, unless the folder has one already: that one is
-# the installation's own, with its DB_path.
+# the installation's own, with its DB_path. The program keeps its settings beside itself and
+# writes DB_path there, so it wants a folder of its own that its operator may write; a system
+# prefix would put settings.ini into /usr itself (a warning, not a refusal: a staged install may
+# be moved afterwards).
 install(CODE "
+    if(CMAKE_INSTALL_PREFIX MATCHES \"^/(usr/?|usr/local/?)?$\")
+        message(WARNING \"vortalon-sql and its settings.ini belong in a folder of their own that \"
+                        \"the operator who runs the program may write (e.g. --prefix \"
+                        \"/opt/vortalon-sql), not in \${CMAKE_INSTALL_PREFIX}: see README.md\")
+    endif()
     set(settings \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/settings.ini\")
     if(EXISTS \"\${settings}\")
         message(STATUS \"Kept: \${settings}\")

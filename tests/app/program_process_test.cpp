@@ -99,8 +99,9 @@ enum class Output { Files, Closed };
 // kept in files beside it, or closed as some launchers leave it (`prog 1>&- 2>&-`).
 class ProgramProcess {
   public:
+    // `launcher`: a command line that runs the program, named last, in its place.
     ProgramProcess(const fs::path& folder, const std::vector<std::string>& environment,
-                   Output output = Output::Files)
+                   Output output = Output::Files, std::vector<std::string> launcher = {})
         : folder_(folder) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -114,8 +115,14 @@ class ProgramProcess {
             posix_spawn_file_actions_addclose(&actions, 1);
             posix_spawn_file_actions_addclose(&actions, 2);
         }
-        const std::string program = (folder / "vortalon-sql").string();
-        std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+        std::vector<std::string> command = std::move(launcher);
+        command.push_back((folder / "vortalon-sql").string());
+        std::vector<char*> argv;
+        for (std::string& word : command) {
+            argv.push_back(word.data());
+        }
+        argv.push_back(nullptr);
+        const std::string& program = command.front();
         std::vector<char*> envp;
         for (const std::string& entry : environment) {
             envp.push_back(const_cast<char*>(entry.c_str()));
@@ -474,12 +481,27 @@ class Installation {
                         {"WAYLAND_DISPLAY", ""},
                         {"QT_QPA_PLATFORM", "offscreen"},
                         {"DISPLAY", ""}});
-        return std::make_unique<ProgramProcess>(folder(), EnvironmentWith(changes));
+        return std::make_unique<ProgramProcess>(folder(), EnvironmentWith(changes), Output::Files,
+                                                launcher_);
+    }
+
+    // Runs the program where the system's loader finds no client library: in a mount namespace
+    // of its own in which the file the loader's search leads to reads as empty (as root, or in a
+    // user namespace of its own).
+    void HideTheSystemClientLibrary() {
+        launcher_ = {"/usr/bin/unshare", "--mount", "--propagation", "private"};
+        if (geteuid() != 0) {
+            launcher_.push_back("--map-root-user");
+        }
+        launcher_.insert(launcher_.end(),
+                         {"/bin/sh", "-c", "mount --bind /dev/null \"$0\" && exec \"$@\"",
+                          fs::canonical(test_support::kSystemClientLibrary).string()});
     }
 
   private:
     test_support::TempDir dir_;
     fs::path folder_;
+    std::vector<std::string> launcher_;
     fs::path runtime_ = dir_ / "runtime";
 };
 
@@ -524,6 +546,18 @@ TEST_P(EndSignalEmbedded, StopsThePassAfterTheRowInHandAndEndsTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignalEmbedded, ::testing::ValuesIn(kSignals),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// With no client library beside it and no Firebird instance named, the program takes the one the
+// system's loader finds, Debian's libfbclient2 here: it opens the database and fills rows.
+TEST(SystemClientLibrary, IsTakenWhenNoneLiesBesideTheProgram) {
+    Installation installation;
+    fs::remove(installation.folder() / "libfbclient.so.2");
+    installation.CreateDatabaseWithRows();
+    WriteBytes(installation.folder() / "settings.ini", "[main]\r\nDB_path=\r\n");
+    CheckPassEndsOnSignal(installation, SIGTERM, [&] {
+        return test_support::Connection(installation.Database().string());
+    });
+}
 
 // A settings.ini naming the database folder `folder` on `server`, with its password.
 std::string ServerSettings(const test_support::Server& server, const fs::path& folder) {
@@ -589,6 +623,7 @@ TEST_P(EndSignalBox, ClosesTheBoxAndEndsTheRun) {
     }
     if (!c.client_library) {
         fs::remove(installation.folder() / "libfbclient.so.2");
+        installation.HideTheSystemClientLibrary();
     }
     const std::unique_ptr<ProgramProcess> program = installation.Start();
     ASSERT_TRUE(program->WaitUntilWaitingForInput()) << program->ErrorOutput();
