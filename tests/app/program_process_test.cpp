@@ -632,6 +632,11 @@ TEST_P(EndSignalBox, ClosesTheBoxAndEndsTheRun) {
     const std::optional<int> status = program->WaitForEnd();
     ASSERT_TRUE(status) << "the box waits for an operator";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Described(status);
+    // Both boxes come before the database folder is settled: settings.ini is as it was (the
+    // connection's box would have come after DB_path was written).
+    if (c.settings_file) {
+        EXPECT_EQ(ReadBytes(installation.folder() / "settings.ini"), "[main]\r\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, EndSignalBox,
