@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "app/bounded_call.h"
 #include "app/fixed_names.h"
 #include "app/main_window.h"
 #include "app/operator_texts.h"
 #include "app/startup.h"
 #include "db/connection.h"
+#include "platform/process_end.h"
 #include "ui/handler_dispatch.h"
 
 namespace app {
@@ -32,17 +34,24 @@ void EndOnOutsideRequest(ui::DesktopApplication& application, const OutsideEndRe
     });
 }
 
-// The start-up sequence, connecting `connection`. An error it does not catch goes to the default
-// error report and leaves the connection closed; the window then runs as after a connection,
-// and the pass fails at its first database operation.
+// The start-up sequence, connecting `connection` within `deadline`. An error it does not catch
+// goes to the default error report and leaves the connection closed; the window then runs as
+// after a connection, and the pass fails at its first database operation. `attach_left_waiting`
+// becomes true when the deadline passed: the attach then still runs, on a thread of its own, with
+// `connection`.
 StartupOutcome RunStartup(ui::Application& application, const Installation& installation,
-                          db::Connection& connection) {
+                          db::Connection& connection, std::chrono::milliseconds deadline,
+                          bool& attach_left_waiting) {
     StartupOutcome outcome = StartupOutcome::Connected;
     ui::RunHandler(application, [&] {
-        outcome = RunStartupSequence({application, installation, kDefaultPassword},
-                                     [&connection](const db::ConnectionParameters& parameters) {
-                                         connection.Open(parameters);
-                                     });
+        outcome = RunStartupSequence(
+            {application, installation, kDefaultPassword},
+            [&connection, deadline, &attach_left_waiting](const db::ConnectionParameters& p) {
+                if (!CallWithin(deadline, [&connection, p] { connection.Open(p); })) {
+                    attach_left_waiting = true;
+                    throw ConnectionOverdue();
+                }
+            });
     });
     return outcome;
 }
@@ -50,7 +59,8 @@ StartupOutcome RunStartup(ui::Application& application, const Installation& inst
 }  // namespace
 
 int RunProgram(ui::DesktopApplication& application, const Installation& installation,
-               const OutsideEndRequests* outside_end_requests) {
+               const OutsideEndRequests* outside_end_requests,
+               std::chrono::milliseconds connection_deadline) {
     application.SetTitle(texts::kApplicationTitle);
     const auto window_reached = std::make_shared<MainWindow*>(nullptr);
     if (outside_end_requests != nullptr) {
@@ -60,8 +70,17 @@ int RunProgram(ui::DesktopApplication& application, const Installation& installa
     {
         // Created before the start-up, which shows its boxes while the window is hidden.
         MainWindow window(application, connection);
-        if (RunStartup(application, installation, connection) == StartupOutcome::EndRequested) {
+        bool attach_left_waiting = false;
+        if (RunStartup(application, installation, connection, connection_deadline,
+                       attach_left_waiting) == StartupOutcome::EndRequested) {
             window.WithoutPass();
+        }
+        if (attach_left_waiting) {
+            // Its box has been answered and DB_path kept. The attach still waits, on its own
+            // thread, with this connection: nothing may let go of the connection under it, and
+            // the client library's teardown would wait for it. Nothing was attached, so nothing
+            // is left to roll back or detach.
+            platform::EndProcessAtOnce();
         }
         *window_reached = &window;
         // A request that the message loop cannot take, its thread stuck waiting for the

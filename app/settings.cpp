@@ -4,6 +4,7 @@
 
 #include "app/fixed_names.h"
 #include "app/operator_texts.h"
+#include "platform/text/system_text.h"
 
 namespace app {
 
@@ -19,7 +20,8 @@ std::string Settings::DatabaseFolder() const {
     std::string folder = Read(names::kDatabasePathKey, "");
     if (folder.empty()) {
         folder = program_directory_ + std::string(names::kDefaultDatabaseDirectory);
-        if (platform::ProfileFile::ReadsBackUnchanged(folder)) {
+        if (platform::ProfileFile::ReadsBackUnchanged(folder) &&
+            platform::text::ToSystemTextExactly(folder)) {
             Write(names::kDatabasePathKey, folder);
         }
     }

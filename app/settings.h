@@ -24,7 +24,9 @@ class Settings {
     // "DB" beside the program, which is then stored as DB_path. A default that would not read
     // back as it is (a program folder whose name holds a line break, or one so long that the
     // read would cut it) is used without being stored: stored, it would make every later start
-    // fail, and the next start computes the same default again. A refused write raises
+    // fail, and the next start computes the same default again. So is one that the client
+    // library cannot be given (on Windows, a program folder whose name the ANSI code page cannot
+    // hold): the connection then fails, and DB_path stays empty. A refused write raises
     // "Unable to write to <file>".
     std::string DatabaseFolder() const;
     // SYSDBA's password: DB_pass, also when empty; `default_password` when the key is missing or

@@ -74,7 +74,9 @@ std::optional<std::string> FindClientLibrary(const std::string& program_director
 std::optional<db::ConnectionParameters> SettleConnection(const StartupParameters& startup,
                                                          const std::string& program_directory,
                                                          const Settings& settings) {
-    if (!settings.Exists()) {
+    // Without a program directory (its path too long for the system to tell) there is no
+    // settings file either.
+    if (program_directory.empty() || !settings.Exists()) {
         EndWithErrorBox(startup.application, texts::kNoSettingsFile);
         return std::nullopt;
     }
@@ -132,6 +134,8 @@ StartupOutcome RunStartupSequence(const StartupParameters& startup, const Connec
     try {
         connect(*parameters);
         return StartupOutcome::Connected;
+    } catch (const ConnectionOverdue&) {
+        database_name_in_doubt = false;
     } catch (...) {
         // Any failure ends the start; which one it was decides only whether DB_path is kept.
         database_name_in_doubt = !db::SaysNothingAboutTheDatabaseName(std::current_exception());

@@ -5,7 +5,8 @@
 // password, and connects as SYSDBA. An anticipated failure is shown in an error box and ends in
 // an end request; a failed connection also empties DB_path in the settings file, unless the
 // failure says nothing about the database folder it names (a refused login, a database in use, a
-// server out of reach: db::SaysNothingAboutTheDatabaseName).
+// server out of reach: db::SaysNothingAboutTheDatabaseName; a connection overdue). Without the
+// program's own folder, settings.ini cannot be looked for: that is the no-settings-file box.
 //
 //   const app::StartupParameters startup{application, installation, default_password};
 //   app::RunStartupSequence(startup, [&](const db::ConnectionParameters& parameters) {
@@ -17,6 +18,7 @@
 // connects; the caller hands them to the default error report, as for any handler.
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "app/installation.h"
@@ -33,6 +35,13 @@ struct StartupParameters {
 
 // The connection step: connects with what the sequence settled, or raises.
 using ConnectStep = std::function<void(const db::ConnectionParameters&)>;
+
+// Raised by a connection step that stopped waiting for the connection (the start-up's deadline):
+// a failure like any other, but one that says nothing about the database folder, which is kept.
+class ConnectionOverdue : public std::runtime_error {
+  public:
+    ConnectionOverdue() : std::runtime_error("the connection did not come in time") {}
+};
 
 enum class StartupOutcome { Connected, EndRequested };
 

@@ -33,6 +33,8 @@ constexpr detail::FileNameText kFileNameText = detail::FileNameText::Utf8;
 
 constexpr std::string_view kCannotLoadLibrary = "Can't load library ";
 constexpr std::string_view kCannotResolveName = ": Cannot resolve the database file name ";
+constexpr std::string_view kNameOutsideCodePage =
+    ": The system's code page cannot hold the database file name ";
 constexpr std::string_view kNotOpen = ": Cannot perform operation -- DB is not open.";
 constexpr int kExceptionSqlCode = -836;
 
@@ -110,10 +112,10 @@ void Connection::State::Open(const ConnectionParameters& parameters) {
     // From the library's loading on: it may set up its conversions as it starts.
     const platform::Utf8CharacterType utf8_names;
 #endif
-    // The loader and the client library take names and passwords in the system's narrow text
-    // (the ANSI code page on Windows), the program's texts being UTF-8.
+    // The client library takes names and passwords in the system's narrow text (the ANSI code
+    // page on Windows), the program's texts being UTF-8; the loader takes the program's text.
     const platform::SharedLibrary* library =
-        platform::SharedLibrary::Load(platform::text::ToSystemText(parameters.client_library));
+        platform::SharedLibrary::Load(parameters.client_library);
     const std::optional<detail::ClientApi> api =
         library != nullptr ? detail::BindClientApi(*library) : std::nullopt;
     if (!api) {
@@ -131,12 +133,19 @@ void Connection::State::Open(const ConnectionParameters& parameters) {
     if (!block.too_long_item.empty()) {
         throw Error("Database parameter \"" + std::string(block.too_long_item) + "\" is too long");
     }
-    const std::string database_name = platform::text::ToSystemText(database);
+    // A name the code page cannot hold is refused rather than given with "?" or a look-alike
+    // letter, which could open another file. It has no other form the Windows client takes: a
+    // short (8.3) name would be turned back into the long one in the code page on its way to the
+    // file, and the client converts a UTF-8 name to the code page too.
+    const std::optional<std::string> database_name = platform::text::ToSystemTextExactly(database);
+    if (!database_name) {
+        throw Error(name_ + std::string(kNameOutsideCodePage) + database);
+    }
 
     Detach(forgotten_);
     api_ = *api;
     ISC_STATUS_ARRAY status{};
-    api_.attach_database(status, 0, database_name.c_str(), &handle_,
+    api_.attach_database(status, 0, database_name->c_str(), &handle_,
                          static_cast<short>(block.bytes.size()), block.bytes.data());
     if (status[1] != 0) {
         handle_ = {};

@@ -44,10 +44,11 @@ class ClientLibraryError : public Error {
 // Whether the failure of Connection::Open, given as what it raised, says nothing about the
 // database name it was given: the client library not loaded (the name was never tried), or a
 // condition that passes or lies elsewhere: the login refused; the database in use or locked by
-// another process; the server unreachable, refusing or not answering; the database shut down;
-// the system out of memory or of file descriptors. Told by the client library's error codes, never
-// by its texts. Anything else (no such file, not a database, a host name that does not resolve, a
-// failure not known here) may mean that the name leads to no usable database.
+// another process; the server unreachable, refusing or not answering; the database shut down or
+// of another on-disk structure version; the system out of memory or of file descriptors. Told by
+// the client library's error codes, never by its texts. Anything else (no such file, not a
+// database, a host name that does not resolve, a failure not known here) may mean that the name
+// leads to no usable database.
 bool SaysNothingAboutTheDatabaseName(const std::exception_ptr& failure) noexcept;
 
 }  // namespace db

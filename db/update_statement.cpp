@@ -16,6 +16,24 @@ bool IsText(const XSQLVAR& described) {
     return (described.sqltype & ~1) == SQL_TEXT || (described.sqltype & ~1) == SQL_VARYING;
 }
 
+// A number, a date or a time: the empty text is no value of these, and goes as null.
+bool IsNumberDateOrTime(const XSQLVAR& described) {
+    switch (described.sqltype & ~1) {
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+        case SQL_TYPE_DATE:
+        case SQL_TYPE_TIME:
+        case SQL_TIMESTAMP:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // `var` holds the parameter as the server described it. Every parameter is sent as nullable, so
 // that any of them can carry null. The client library only reads a parameter's data, which
 // stays in `param`.
@@ -28,7 +46,8 @@ void Bind(XSQLVAR& var, short& null_flag, const ParameterValue& param, const std
         var.sqlsubtype = 0;
         var.sqllen = sizeof(std::int64_t);
         var.sqldata = const_cast<char*>(reinterpret_cast<const char*>(&param.AsInt64()));
-    } else if (param.kind() == ParameterValue::Kind::Text) {
+    } else if (param.kind() == ParameterValue::Kind::Text &&
+               !(param.AsString().empty() && IsNumberDateOrTime(var))) {
         const std::string& text = param.AsString();
         if (text.size() > static_cast<std::size_t>(std::numeric_limits<short>::max())) {
             throw Error(sender + ": parameter value too long");
@@ -43,6 +62,7 @@ void Bind(XSQLVAR& var, short& null_flag, const ParameterValue& param, const std
         var.sqllen = static_cast<short>(text.size());
         var.sqldata = const_cast<char*>(text.data());
     } else {
+        // Unset, or the empty text for a number, date or time.
         var.sqltype = static_cast<short>(var.sqltype | 1);
         null_flag = -1;
     }

@@ -27,7 +27,8 @@ class ParameterValue {
         integer_ = value;
     }
     // Sent as its bytes in the connection's character set, unconverted; the empty text is an
-    // empty string.
+    // empty string, except for a parameter the server describes as a number, a date or a time,
+    // which it then makes null.
     void SetAsString(std::string_view value) {
         kind_ = Kind::Text;
         text_.assign(value);

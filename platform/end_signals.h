@@ -16,7 +16,8 @@
 // five seconds after that signal, it ends the process with exit status 0. Only a thread of its
 // own can do that: the blocked thread runs no code of the program's, and a signal handler may
 // not call the library. On the usual path the descriptor is taken at once and the program ends
-// long before either step.
+// long before either step. The forced end writes one line to standard error first (the notice
+// given to the constructor), so that it is known which way the program ended.
 //
 //   int main() {
 //       platform::EndSignals end_signals;   // first, before any other thread exists
@@ -25,14 +26,16 @@
 
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace platform {
 
 class EndSignals {
   public:
-    // Raises std::system_error when the system refuses.
-    EndSignals();
+    // `forced_end_notice`: the line written to standard error when the process is ended five
+    // seconds after the signal. Raises std::system_error when the system refuses.
+    explicit EndSignals(std::string forced_end_notice);
     // Stops the watcher; a signal that comes later is dropped with the process.
     ~EndSignals();
     EndSignals(const EndSignals&) = delete;
@@ -50,6 +53,7 @@ class EndSignals {
   private:
     void Watch();
 
+    std::string forced_end_notice_;
     int signals_ = -1;  // the blocked signals, read by the watcher
     int notice_ = -1;   // readable while a signal waits to be taken
     int stop_ = -1;     // readable once the watcher is to stop

@@ -16,4 +16,14 @@ void OpenStandardDescriptors() noexcept;
 // any other failed write.
 void IgnoreFileSizeLimitSignal() noexcept;
 
+// Ignores SIGPIPE, whose default action kills the process without a word when it writes to a
+// pipe whose reader has gone (standard error handed over by a launcher that has closed its end):
+// the write fails with EPIPE instead, and the program goes on.
+void IgnoreBrokenPipeSignal() noexcept;
+
+// Raises the limit of open descriptors (ulimit -n) to the most the system allows the process, and
+// returns the limit then in force. A launcher's low limit would otherwise leave the toolkit
+// without a descriptor it needs, where it hangs or crashes.
+long RaiseDescriptorLimit() noexcept;
+
 }  // namespace platform

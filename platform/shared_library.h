@@ -13,7 +13,8 @@ class SharedLibrary {
     // Any exported function, to be cast to its real type by the caller.
     using Procedure = void (*)();
 
-    // The library loaded under exactly `name` (no search rules added), loading it when the
+    // The library loaded under exactly `name` (the program's UTF-8 text; no search rules added),
+    // loading it when the
     // process has not loaded it under that name yet. The libraries it imports are looked for
     // beside it, never in the current directory (on Windows; elsewhere as the loader does).
     // nullptr when the loader refuses the file or a library it imports is not found; a later

@@ -62,8 +62,10 @@ bool HoldsAny(const std::vector<std::intptr_t>& codes, const std::intptr_t (&wan
 }
 
 // Conditions told by the first engine code alone: the login refused; the database locked or in
-// use by another engine instance; shut down or going down; the attachment shut down; out of
-// memory; the server unreachable or refusing; the connection lost on the way.
+// use by another engine instance; shut down or going down; the attachment shut down; a database
+// of another on-disk structure (a file of a newer or older server, at the right place); out of
+// memory; the server unreachable, refusing, or rejecting the connection (so the client library
+// reports a server that takes the connection and never answers); the connection lost on the way.
 constexpr std::intptr_t kApartFromTheName[] = {
     isc_login,
     isc_login_error,
@@ -74,8 +76,10 @@ constexpr std::intptr_t kApartFromTheName[] = {
     isc_shutdown,
     isc_shutinprog,
     isc_att_shutdown,
+    isc_wrong_ods,
     isc_virmemexh,
     isc_network_error,
+    isc_connect_reject,
     isc_net_connect_err,
     isc_net_read_err,
     isc_net_write_err,

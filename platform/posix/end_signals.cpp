@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace platform {
 
@@ -63,7 +65,8 @@ int MillisecondsUntil(Clock::time_point deadline) {
 
 }  // namespace
 
-EndSignals::EndSignals() {
+EndSignals::EndSignals(std::string forced_end_notice)
+    : forced_end_notice_(std::move(forced_end_notice)) {
     const sigset_t set = EndSignalSet();
     if (const int error = pthread_sigmask(SIG_BLOCK, &set, nullptr); error != 0) {
         throw std::system_error(error, std::generic_category(), "pthread_sigmask");
@@ -142,6 +145,13 @@ void EndSignals::Watch() {
     // The rows done are committed; the database rolls back the one in hand, as when the process
     // is killed. Nothing of the program's is left to save: its exit handlers would wait for the
     // same stuck call.
+    for (std::string_view rest = forced_end_notice_; !rest.empty();) {
+        const ssize_t written = write(STDERR_FILENO, rest.data(), rest.size());
+        if (written <= 0 && errno != EINTR) {
+            break;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(std::max<ssize_t>(written, 0)));
+    }
     _exit(0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +24,28 @@ void OpenStandardDescriptors() noexcept {
 
 void IgnoreFileSizeLimitSignal() noexcept {
     signal(SIGXFSZ, SIG_IGN);
+}
+
+void IgnoreBrokenPipeSignal() noexcept {
+    signal(SIGPIPE, SIG_IGN);
+}
+
+long RaiseDescriptorLimit() noexcept {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return -1;
+    }
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        // An unlimited hard limit is more than the kernel takes for descriptors: the soft one
+        // then stays.
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            limit = raised;
+        }
+    }
+    constexpr rlim_t kMostReported = 1 << 30;
+    return static_cast<long>(limit.rlim_cur < kMostReported ? limit.rlim_cur : kMostReported);
 }
 
 }  // namespace platform

@@ -136,4 +136,17 @@ std::string Utf16ToBytes(std::u16string_view text, ByteOrder order) {
     return bytes;
 }
 
+bool IsUtf8BeyondAscii(std::string_view text) {
+    bool beyond_ascii = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto [code, length] = DecodeUtf8(text, i);
+        if (code >= 0x80 && length == 1) {
+            return false;  // a byte that begins no well-formed sequence
+        }
+        beyond_ascii = beyond_ascii || code >= 0x80;
+        i += length;
+    }
+    return beyond_ascii;
+}
+
 }  // namespace platform::text

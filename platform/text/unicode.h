@@ -24,4 +24,9 @@ std::u16string Utf8ToUtf16(std::string_view text);
 // UTF-16 text as bytes in the given byte order.
 std::string Utf16ToBytes(std::u16string_view text, ByteOrder order);
 
+// Whether `text` is well-formed UTF-8 (no overlong form, no surrogate, nothing cut short) and
+// holds at least one character beyond ASCII: text that was written as UTF-8, rather than ASCII
+// that any encoding reads alike.
+bool IsUtf8BeyondAscii(std::string_view text);
+
 }  // namespace platform::text

@@ -7,12 +7,12 @@
 namespace platform {
 
 bool FileExists(const std::string& path) {
-    const DWORD attributes = GetFileAttributesA(text::ToSystemText(path).c_str());
+    const DWORD attributes = GetFileAttributesW(text::ToWideText(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 bool IsLinkLoop(const std::string& path) {
-    return GetFileAttributesA(text::ToSystemText(path).c_str()) == INVALID_FILE_ATTRIBUTES &&
+    return GetFileAttributesW(text::ToWideText(path).c_str()) == INVALID_FILE_ATTRIBUTES &&
            GetLastError() == ERROR_CANT_RESOLVE_FILENAME;
 }
 

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include "platform/program_file.h"
+#include "platform/text/system_text.h"
 #include "platform/win32/dll_search.h"
 
 namespace platform {
@@ -22,9 +23,11 @@ std::string WithDrive(const std::string& name) {
     if (name.size() < 2 || !IsSeparator(name[0]) || IsSeparator(name[1])) {
         return name;
     }
-    char full[MAX_PATH];
-    const DWORD length = ::GetFullPathNameA(name.c_str(), sizeof full, full, nullptr);
-    return length > 0 && length < sizeof full ? std::string(full, length) : name;
+    wchar_t full[MAX_PATH];
+    const DWORD length =
+        ::GetFullPathNameW(text::ToWideText(name).c_str(), MAX_PATH, full, nullptr);
+    return length > 0 && length < MAX_PATH ? text::FromWideText(std::wstring_view(full, length))
+                                           : name;
 }
 
 }  // namespace
@@ -36,11 +39,14 @@ DllSearch SystemDllSearch() {
     return has_search_flags ? DllSearch::SafeFolders : DllSearch::LibraryFolderFirst;
 }
 
+// Names cross as UTF-16, so that a library in a folder whose name the ANSI code page cannot hold
+// is found as any other.
 void* LoadLibraryWith(const std::string& name, DllSearch search) {
     const std::string path = WithDrive(name);
+    const std::wstring wide_path = text::ToWideText(path);
     if (search == DllSearch::SafeFolders) {
-        return ::LoadLibraryExA(
-            path.c_str(), nullptr,
+        return ::LoadLibraryExW(
+            wide_path.c_str(), nullptr,
             LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     }
     // While the library loads, its own folder stands where the current directory would. The
@@ -48,9 +54,10 @@ void* LoadLibraryWith(const std::string& name, DllSearch search) {
     // current directory. Afterwards the empty text keeps the current directory out of the
     // process's later searches.
     if (const std::string folder = DirectoryOf(path); !folder.empty()) {
-        ::SetDllDirectoryA(folder.c_str());
+        ::SetDllDirectoryW(text::ToWideText(folder).c_str());
     }
-    void* const module = ::LoadLibraryExA(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    void* const module =
+        ::LoadLibraryExW(wide_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     const DWORD load_error = ::GetLastError();
     ::SetDllDirectoryW(L"");
     ::SetLastError(load_error);

@@ -133,6 +133,25 @@ TEST_F(FillPass, AStopRequestEndsThePassAfterTheRowInHand) {
                                             {"4", "4", "262148"}}));
 }
 
+// A table whose inhex is a number: a row whose inhex is null reads as the empty text, which the
+// update sends as null, matching no row. The pass goes on past it instead of stopping at a
+// conversion error.
+TEST_F(FillPass, ANullNumericInhexMatchesNoRowAndThePassGoesOn) {
+    Check().Execute("ALTER TABLE fb_key DROP inhex");
+    Check().Execute("ALTER TABLE fb_key ADD inhex BIGINT");
+    Insert("(1, NULL, NULL, NULL, '1-1')");
+    Insert("(2, NULL, NULL, 16, '2-2')");
+    RecordedProgress progress;
+
+    app::FillKeyTable(objects_.rows, objects_.update, progress);
+
+    EXPECT_EQ(progress.events,
+              (std::vector<std::string>{"start 2", "row", "stop?", "row", "stop?"}));
+    // "16" read as hexadecimal is 22.
+    EXPECT_EQ(IdsByUid(),
+              (std::vector<Row>{{"1", std::nullopt, std::nullopt}, {"2", "22", "131074"}}));
+}
+
 TEST_F(FillPass, AFailingRowStopsThePassWithTheRowsBeforeItCommitted) {
     Insert("(1, NULL, NULL, '01', '1-1')");
     Insert("(2, NULL, NULL, '02', '2-2')");

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,16 +94,17 @@ constexpr std::uint64_t Bit(int signal) {
 }
 constexpr std::uint64_t kEndSignals = Bit(SIGTERM) | Bit(SIGINT) | Bit(SIGHUP);
 
-// Where the program's standard output and error go.
-enum class Output { Files, Closed };
+// Where the program's standard output and error go: files, nowhere as some launchers leave them
+// (`prog 1>&- 2>&-`), or a pipe whose reader has gone.
+enum class Output { Files, Closed, BrokenPipe };
 
 // The program started as an operator starts it: from its folder, without arguments, its output
-// kept in files beside it, or closed as some launchers leave it (`prog 1>&- 2>&-`).
+// kept in files beside it unless `output` says otherwise. `command`: what is started in its
+// place, such as a launcher that starts it (the program's path is not added).
 class ProgramProcess {
   public:
-    // `launcher`: a command line that runs the program, named last, in its place.
     ProgramProcess(const fs::path& folder, const std::vector<std::string>& environment,
-                   Output output = Output::Files, std::vector<std::string> launcher = {})
+                   Output output = Output::Files, std::vector<std::string> command = {})
         : folder_(folder) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -111,26 +114,37 @@ class ProgramProcess {
                                              O_WRONLY | O_CREAT | O_TRUNC, 0644);
             posix_spawn_file_actions_addopen(&actions, 2, (folder / "stderr.txt").c_str(),
                                              O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        } else {
+        } else if (output == Output::Closed) {
             posix_spawn_file_actions_addclose(&actions, 1);
             posix_spawn_file_actions_addclose(&actions, 2);
         }
-        std::vector<std::string> command = std::move(launcher);
-        command.push_back((folder / "vortalon-sql").string());
+        int pipe_ends[2] = {-1, -1};
+        if (output == Output::BrokenPipe) {
+            EXPECT_EQ(pipe2(pipe_ends, O_CLOEXEC), 0);
+            close(pipe_ends[0]);
+            posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 1);
+            posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], 2);
+        }
+        if (command.empty()) {
+            command.push_back((folder / "vortalon-sql").string());
+        }
+        const std::string& program = command.front();
         std::vector<char*> argv;
-        for (std::string& word : command) {
-            argv.push_back(word.data());
+        for (std::string& argument : command) {
+            argv.push_back(argument.data());
         }
         argv.push_back(nullptr);
-        const std::string& program = command.front();
         std::vector<char*> envp;
         for (const std::string& entry : environment) {
             envp.push_back(const_cast<char*>(entry.c_str()));
         }
         envp.push_back(nullptr);
         const int error =
-            posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+            posix_spawnp(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
+        if (pipe_ends[1] >= 0) {
+            close(pipe_ends[1]);
+        }
         EXPECT_EQ(error, 0) << std::strerror(error);
         if (error != 0) {
             pid_ = -1;
@@ -220,6 +234,20 @@ class ProgramProcess {
     }
 
     std::string ErrorOutput() const { return ReadBytes(folder_ / "stderr.txt"); }
+
+    // The soft limit of open descriptors in force in the process, as /proc tells it.
+    std::string DescriptorLimit() const {
+        std::ifstream limits(ProcFolder() / "limits");
+        for (std::string line; std::getline(limits, line);) {
+            if (line.starts_with("Max open files")) {
+                std::istringstream fields(line.substr(std::strlen("Max open files")));
+                std::string soft;
+                fields >> soft;
+                return soft;
+            }
+        }
+        return "";
+    }
 
   private:
     fs::path ProcFolder() const { return fs::path("/proc") / std::to_string(pid_); }
@@ -449,10 +477,12 @@ std::map<std::string, std::string> WithLocale(const std::string& locale) {
 // settings.ini, and DB/CBASE.FDB with fb_key (its index on inhex, as operators add it).
 class Installation {
   public:
-    // `subfolder`: the program's folder below the temporary one, when not that one itself.
-    explicit Installation(const std::string& subfolder = "") : folder_(dir_ / subfolder) {
+    // `subfolder`: the program's folder below the temporary one, when not that one itself;
+    // `program`: the build of the program it holds.
+    explicit Installation(const std::string& subfolder = "", const char* program = VORTALON_PROGRAM)
+        : folder_(dir_ / subfolder) {
         fs::create_directories(folder_);
-        fs::copy_file(VORTALON_PROGRAM, folder() / "vortalon-sql");
+        fs::copy_file(program, folder() / "vortalon-sql");
         fs::create_symlink(test_support::kSystemClientLibrary, folder() / "libfbclient.so.2");
         fs::create_directory(folder() / "DB");
         fs::create_directory(runtime_);
@@ -474,15 +504,16 @@ class Installation {
 
     // On Qt's offscreen platform, where the program shows its window and boxes to no one, unless
     // `platform` says otherwise (OnXDisplay).
-    std::unique_ptr<ProgramProcess> Start(
-        const std::map<std::string, std::string>& platform = {}) const {
+    // `command`: what starts the program, when not the program itself (ProgramProcess).
+    std::unique_ptr<ProgramProcess> Start(const std::map<std::string, std::string>& platform = {},
+                                          const std::vector<std::string>& command = {}) const {
         std::map<std::string, std::string> changes = platform;
         changes.insert({{"XDG_RUNTIME_DIR", runtime_.string()},
                         {"WAYLAND_DISPLAY", ""},
                         {"QT_QPA_PLATFORM", "offscreen"},
                         {"DISPLAY", ""}});
         return std::make_unique<ProgramProcess>(folder(), EnvironmentWith(changes), Output::Files,
-                                                launcher_);
+                                                command.empty() ? DefaultCommand() : command);
     }
 
     // Runs the program where the system's loader finds no client library: in a mount namespace
@@ -501,7 +532,14 @@ class Installation {
   private:
     test_support::TempDir dir_;
     fs::path folder_;
-    std::vector<std::string> launcher_;
+    std::vector<std::string> launcher_;  // what starts the program, named after it
+
+    // The program itself, or the launcher that starts it.
+    std::vector<std::string> DefaultCommand() const {
+        std::vector<std::string> command = launcher_;
+        command.push_back((folder() / "vortalon-sql").string());
+        return command;
+    }
     fs::path runtime_ = dir_ / "runtime";
 };
 
@@ -713,7 +751,8 @@ class StuckOnServer : public test_support::ServerTest {};
 // The network goes silent mid-pass: the client library waits for the server's answer without a
 // time-out, and the message loop that reads the signal never runs. The signal ends the program
 // all the same, with exit status 0; the rows done stay committed and the one in hand is the
-// server's to roll back.
+// server's to roll back. It ends by the library's giving up its call a second after the signal,
+// not by the forced end five seconds after it, which would say so on standard error.
 TEST_F(StuckOnServer, ANetworkThatGoesSilentMidPassDoesNotKeepTheProgramFromEnding) {
     Installation installation;
     installation.CreateDatabaseWithRows();
@@ -732,6 +771,9 @@ TEST_F(StuckOnServer, ANetworkThatGoesSilentMidPassDoesNotKeepTheProgramFromEndi
     ASSERT_TRUE(status) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Described(status) << "\n"
                                                                  << program->ErrorOutput();
+    EXPECT_EQ(program->ErrorOutput().find("ended five seconds after the end signal"),
+              std::string::npos)
+        << "the client library's call was not given up: " << program->ErrorOutput();
     test_support::Connection check(server().DatabaseName(installation.Database()),
                                    server().password);
     const PassResult result = ResultOf(check);
@@ -796,6 +838,102 @@ TEST(StuckAtStart, AServerThatNeverAnswersDoesNotKeepTheProgramFromEnding) {
     ASSERT_TRUE(status) << "the program did not end";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Described(status);
     EXPECT_EQ(ReadBytes(installation.folder() / "settings.ini"), settings);
+}
+
+// A server that takes the connection and never answers: the client library would wait three
+// minutes, and one that answers the first packet and then goes silent for ever. The start-up
+// gives up at its deadline (seconds in this build of the program): the connection box comes,
+// DB_path is kept, and once the box is answered the run ends with exit status 0, the attach left
+// waiting on its thread.
+TEST(StuckAtStart, TheConnectionBoxComesAtTheDeadlineAndDBPathIsKept) {
+    Installation installation("", VORTALON_QUICK_DEADLINE_PROGRAM);
+    SilentServer silent;
+    const std::string settings =
+        ServerSettings({"127.0.0.1", silent.port(), "pw"}, installation.folder() / "DB");
+    WriteBytes(installation.folder() / "settings.ini", settings);
+    const std::unique_ptr<ProgramProcess> program = installation.Start();
+    ASSERT_TRUE(silent.AcceptOne(*program)) << program->ErrorOutput();
+
+    ASSERT_TRUE(program->WaitUntilWaitingForInput())
+        << "no box: " << Described(program->WaitForEnd(0s));
+    EXPECT_EQ(ReadBytes(installation.folder() / "settings.ini"), settings);
+    program->Send(SIGTERM);  // answers the box
+    const std::optional<int> status = program->WaitForEnd();
+    ASSERT_TRUE(status) << "the program did not end";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Described(status);
+    EXPECT_EQ(ReadBytes(installation.folder() / "settings.ini"), settings);
+}
+
+// --- A low descriptor limit ----------------------------------------------------------------
+
+// Started with `prlimit --nofile=SOFT:HARD`, as a launcher with a low `ulimit -n` starts it.
+std::vector<std::string> WithDescriptorLimit(const Installation& installation, int soft, int hard) {
+    return {"prlimit", "--nofile=" + std::to_string(soft) + ":" + std::to_string(hard),
+            (installation.folder() / "vortalon-sql").string()};
+}
+
+// A soft limit too low for the toolkit, below a hard one that is not: the program raises it to
+// the hard one and does its work.
+TEST(DescriptorLimit, ALowSoftLimitIsRaisedToTheHardOne) {
+    Installation installation;
+    installation.CreateDatabaseWithRows();
+    WriteBytes(installation.folder() / "settings.ini", "[main]\r\nDB_path=\r\n");
+    const std::unique_ptr<ProgramProcess> program =
+        installation.Start({}, WithDescriptorLimit(installation, 17, 4096));
+    ASSERT_TRUE(program->WaitUntilIdle()) << Described(program->WaitForEnd(0s));
+    EXPECT_EQ(program->DescriptorLimit(), "4096");
+
+    program->Send(SIGTERM);
+    const std::optional<int> status = program->WaitForEnd();
+    ASSERT_TRUE(status) << "the program did not end by itself";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Described(status);
+    test_support::Connection check(installation.Database().string());
+    EXPECT_EQ(ResultOf(check).done, kRows);
+}
+
+// A hard limit too low for the toolkit: one line on standard error, as without a display;
+// nothing read or written, exit status 0.
+TEST(DescriptorLimit, AHardLimitTooLowIsToldInOneLine) {
+    Installation installation;
+    WriteBytes(installation.folder() / "settings.ini", "[main]\r\n");
+    const std::unique_ptr<ProgramProcess> program =
+        installation.Start({}, WithDescriptorLimit(installation, 20, 20));
+    const std::optional<int> status = program->WaitForEnd();
+    ASSERT_TRUE(status) << "the program did not end by itself";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Described(status);
+    const std::string output = program->ErrorOutput();
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1) << output;
+    EXPECT_NE(output.find("file descriptors"), std::string::npos) << output;
+    EXPECT_EQ(ReadBytes(installation.folder() / "settings.ini"), "[main]\r\n");
+}
+
+// --- A program folder longer than the system's path limit -----------------------------------
+
+// The system cannot tell the program its own path, so there is no settings file to find: its box
+// says so, and the run ends with exit status 0.
+TEST(LongProgramFolder, ShowsTheSettingsFileBox) {
+    Installation installation;
+    // Folders of 200 characters, made and entered one by one, since the whole path is longer
+    // than any call takes; the program and its settings.ini at the bottom.
+    const std::string name(200, 'd');
+    const std::string lay_out =
+        "i=0; while [ $i -lt " + std::to_string(PATH_MAX / 200 + 1) + " ]; do mkdir " + name +
+        " && cd -P " + name +
+        " || exit 1; i=$((i + 1)); done; "
+        "cp \"$1\" . && printf '[main]\\r\\n' > settings.ini && exec ./vortalon-sql";
+    const std::unique_ptr<ProgramProcess> program = installation.Start(
+        {}, {"/bin/sh", "-c", lay_out, "sh", (installation.folder() / "vortalon-sql").string()});
+
+    const bool box = program->WaitUntilWaitingForInput();
+    const std::string why = Described(program->WaitForEnd(0s)) + "\n" + program->ErrorOutput();
+    program->Send(SIGTERM);  // answers the box
+    const std::optional<int> status = program->WaitForEnd();
+    // The tree is deeper than the temporary folder's removal reaches.
+    EXPECT_EQ(
+        std::system(("cd '" + installation.folder().string() + "' && rm -rf " + name).c_str()), 0);
+    EXPECT_TRUE(box) << "no box: " << why;
+    ASSERT_TRUE(status) << "the program did not end by itself";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Described(status);
 }
 
 // --- A file-size limit ---------------------------------------------------------------------
@@ -932,5 +1070,20 @@ INSTANTIATE_TEST_SUITE_P(Displays, NoDisplay,
                                                        [] { return std::string("no-display"); }},
                                            DisplayCase{"Refusing", RefusingDisplay}),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// Standard output and error a pipe whose reader has gone, as a launcher that has closed its end
+// leaves them: the line that says there is no display cannot be written, and the program ends as
+// it would, with exit status 0, instead of being killed by SIGPIPE.
+TEST(BrokenPipe, AFailedWriteToStandardErrorDoesNotKillTheProgram) {
+    Installation installation;
+    WriteBytes(installation.folder() / "settings.ini", "[main]\r\n");
+    ProgramProcess program(
+        installation.folder(),
+        EnvironmentWith({{"DISPLAY", ""}, {"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", ""}}),
+        Output::BrokenPipe);
+    const std::optional<int> status = program.WaitForEnd();
+    ASSERT_TRUE(status) << "the program did not end by itself";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Described(status);
+}
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "db/connection.h"
@@ -261,6 +263,25 @@ INSTANTIATE_TEST_SUITE_P(
                       SettingsFileCase{"LinkToDevice", NotASettingsFile::LinkToDevice},
                       SettingsFileCase{"Fifo", NotASettingsFile::Fifo}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// A program whose own path the system cannot tell (a folder longer than the system's path limit)
+// has no folder to look for settings.ini in: not the current one, where a settings.ini lies here.
+TEST_F(StartupTest, WithoutTheProgramsOwnPathThereIsNoSettingsFile) {
+    WriteSettings("[main]\r\n");
+    PutLibraryBesideProgram(Library::Loadable);
+    RegisterInstance(app_test::DWordValue(1));
+    const fs::path working_directory = fs::current_path();
+    fs::current_path(program_);
+
+    const app::StartupOutcome outcome = app::RunStartupSequence(
+        {application_, {"", registry_}, kDefaultPassword},
+        [](const db::ConnectionParameters&) { ADD_FAILURE() << "connected"; });
+    fs::current_path(working_directory);
+
+    EXPECT_EQ(outcome, app::StartupOutcome::EndRequested);
+    EXPECT_EQ(Events(), (std::vector<Event>{ErrorBox(kNoSettingsFile), EndRequest()}));
+    EXPECT_EQ(Settings(), "[main]\r\n");
+}
 
 // --- Client library choice -----------------------------------------------------------------
 
@@ -669,6 +690,47 @@ class FewDescriptorsLeft {
     std::vector<int> taken_;
 };
 
+// A listening socket on 127.0.0.1 that takes one connection and hangs up without a word, as the
+// client library finds a server that takes the connection and never answers, once it stops
+// waiting: it rejects the connection.
+class ListenerThatNeverAnswers {
+  public:
+    ListenerThatNeverAnswers() : listener_(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        port_ = test_support::BindToFreeLoopbackPort(listener_);
+        EXPECT_GT(port_, 0);
+        EXPECT_EQ(listen(listener_, 4), 0);
+        taker_ = std::thread([this] {
+            const int taken = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (taken >= 0) {
+                close(taken);
+            }
+        });
+    }
+    ~ListenerThatNeverAnswers() {
+        shutdown(listener_, SHUT_RDWR);  // ends an accept that is still waiting
+        taker_.join();
+        close(listener_);
+    }
+    ListenerThatNeverAnswers(const ListenerThatNeverAnswers&) = delete;
+    ListenerThatNeverAnswers& operator=(const ListenerThatNeverAnswers&) = delete;
+
+    int port() const { return port_; }
+
+  private:
+    int listener_;
+    int port_ = 0;
+    std::thread taker_;
+};
+
+// Gives a database file the on-disk structure version of a newer server (13, where Firebird 3
+// has 12): the header page's version field, after the page's 16-byte head and its size.
+void GiveAnotherOnDiskStructure(const fs::path& database) {
+    std::fstream file(database, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(18);
+    file.put(13);
+    EXPECT_TRUE(file.good()) << database;
+}
+
 // Why the connection fails.
 enum class Cause {
     NoDatabaseFolder,
@@ -676,10 +738,13 @@ enum class Cause {
     ClientLibraryNotLoadable,
     InUseByAnotherProcess,
     ShutDown,
+    OtherOnDiskStructure,
     OutOfDescriptors,
     ServerRefusesTheLogin,
     ServerRefusesTheEmptyPassword,
     ServerNotListening,
+    ServerNeverAnswers,
+    OtherOnDiskStructureOnTheServer,
     ServerHostUnknown,
     NoDatabaseOnTheServer,
 };
@@ -723,6 +788,10 @@ class FailedConnection : public StartupTest, public ::testing::WithParamInterfac
                                   .c_str()),
                           0);
                 return Embedded(database_dir_);
+            case Cause::OtherOnDiskStructure:
+                CreateDatabaseIn(database_dir_);
+                GiveAnotherOnDiskStructure(database);
+                return Embedded(database_dir_);
             default:
                 break;
         }
@@ -742,6 +811,14 @@ class FailedConnection : public StartupTest, public ::testing::WithParamInterfac
                                           std::to_string(test_support::FreeLoopbackPort()) + ":" +
                                           database_dir_.string(),
                                       server_.password);
+            case Cause::ServerNeverAnswers:
+                silent_.emplace();
+                return SettingsNaming(
+                    "127.0.0.1/" + std::to_string(silent_->port()) + ":" + database_dir_.string(),
+                    server_.password);
+            case Cause::OtherOnDiskStructureOnTheServer:
+                GiveAnotherOnDiskStructure(database);
+                return SettingsNaming(on_server, server_.password);
             case Cause::ServerHostUnknown:
                 return SettingsNaming("no-such-host.invalid:" + database_dir_.string(),
                                       server_.password);
@@ -759,6 +836,7 @@ class FailedConnection : public StartupTest, public ::testing::WithParamInterfac
 
     test_support::Server server_;
     std::optional<OtherProcessHolding> holder_;
+    std::optional<ListenerThatNeverAnswers> silent_;
 };
 
 // DB_path is emptied when the failure may mean that it names no usable database, so that the
@@ -803,13 +881,32 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"ClientLibraryNotLoadable", Cause::ClientLibraryNotLoadable, false},
         FailureCase{"InUseByAnotherProcess", Cause::InUseByAnotherProcess, false},
         FailureCase{"ShutDown", Cause::ShutDown, false},
+        FailureCase{"OtherOnDiskStructure", Cause::OtherOnDiskStructure, false},
         FailureCase{"OutOfDescriptors", Cause::OutOfDescriptors, false},
         FailureCase{"ServerRefusesTheLogin", Cause::ServerRefusesTheLogin, false},
         FailureCase{"ServerRefusesTheEmptyPassword", Cause::ServerRefusesTheEmptyPassword, false},
         FailureCase{"ServerNotListening", Cause::ServerNotListening, false},
+        FailureCase{"ServerNeverAnswers", Cause::ServerNeverAnswers, false},
+        FailureCase{"OtherOnDiskStructureOnTheServer", Cause::OtherOnDiskStructureOnTheServer,
+                    false},
         FailureCase{"ServerHostUnknown", Cause::ServerHostUnknown, true},
         FailureCase{"NoDatabaseOnTheServer", Cause::NoDatabaseOnTheServer, true}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// A connection given up at the start-up's deadline, the server having gone silent, has failed
+// like any other; but it says nothing about the folder, and DB_path is kept.
+TEST_F(StartupTest, AConnectionOverdueKeepsDBPath) {
+    PutLibraryBesideProgram(Library::Loadable);
+    WriteSettings("[main]\r\nDB_path={db}\r\n");
+    const std::string before = Settings();
+
+    const app::StartupOutcome outcome = app::RunStartupSequence(
+        Parameters(), [](const db::ConnectionParameters&) { throw app::ConnectionOverdue(); });
+
+    EXPECT_EQ(outcome, app::StartupOutcome::EndRequested);
+    EXPECT_EQ(Events(), kCannotConnectEvents);
+    EXPECT_EQ(Settings(), before);
+}
 
 // --- Password ------------------------------------------------------------------------------
 

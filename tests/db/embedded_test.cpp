@@ -342,6 +342,34 @@ TEST_F(DbStatement, TextIsSentAndReadUnconverted) {
     EXPECT_EQ(objects_.rows.Column(0).AsString(), upper_half);
 }
 
+// The empty text is no number, date or time: for a parameter of such a type it goes as null,
+// for a text parameter as the empty string. Without that, a row whose inhex is null (read as the
+// empty text) stops the pass with a conversion error when the column is a number.
+TEST_F(DbStatement, EmptyTextIsNullForANumberDateOrTimeAndEmptyForText) {
+    const std::string types[] = {"SMALLINT",  "INTEGER",          "BIGINT", "NUMERIC(9,2)",
+                                 "FLOAT",     "DOUBLE PRECISION", "DATE",   "TIME",
+                                 "TIMESTAMP", "VARCHAR(8)",       "CHAR(4)"};
+    for (const std::string& type : types) {
+        SCOPED_TRACE(type);
+        const std::string table = "t" + std::to_string(&type - types);
+        Check().Execute("CREATE TABLE " + table + " (n INTEGER, v " + type + ")");
+        Check().Execute("INSERT INTO " + table + " (n) VALUES (1)");
+        update_.SetText("INSERT INTO " + table + " (n, v) VALUES (2, :v)");
+        update_.Parameter("v").SetAsString("");
+        update_.Execute();
+        // In a condition: null matches no row, and is no error.
+        update_.SetText("UPDATE " + table + " SET n = 3 WHERE v = :v");
+        update_.Parameter("v").SetAsString("");
+        update_.Execute();
+
+        const bool text = type.starts_with("VARCHAR") || type.starts_with("CHAR");
+        EXPECT_EQ(Check().Scalar("SELECT count(*) FROM " + table + " WHERE v IS NULL"),
+                  text ? "1" : "2");
+        EXPECT_EQ(Check().Scalar("SELECT count(*) FROM " + table + " WHERE n = 3"),
+                  text ? "1" : "0");
+    }
+}
+
 TEST_F(DbStatement, FailedExecutionKeepsTheTransactionForTheNextCommit) {
     Check().Execute("INSERT INTO fb_key (uid) VALUES (1)");
     update_.SetText("UPDATE fb_key SET uid=:u");

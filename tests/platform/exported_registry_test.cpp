@@ -11,7 +11,6 @@
 #include <string>
 
 #include "odd_files.h"
-#include "platform/posix/file_descriptor.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -55,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ExportedRegistryNoFile,
 // A registry export file is a small text file, read whole: a longer file than the limit is a
 // registry without keys. It is not read at all, so that however long it is, it takes no memory.
 TEST(ExportedRegistryFile, AFileOverTheLimitHasNoKeys) {
-    constexpr std::uintmax_t kLimit = platform::posix::kMostBytesRead;
+    constexpr std::uintmax_t kLimit = 16 * 1024 * 1024;  // 16 MiB
     test_support::TempDir dir;
     const fs::path file = dir / "registry.reg";
     const platform::ExportedRegistry registry(file.string());

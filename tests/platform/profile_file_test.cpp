@@ -231,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
 // however long it is, it takes no memory. A write that would take a file over the limit is
 // refused, so that what a write stores can always be read back.
 TEST(ProfileFileSize, AFileOverTheLimitIsNoSettingsFile) {
-    constexpr std::uintmax_t kLimit = platform::posix::kMostBytesRead;
+    constexpr std::uintmax_t kLimit = 16 * 1024 * 1024;  // 16 MiB
     const std::string tail = "\r\n[main]\r\nDB_pass=pw\r\n";
     test_support::TempDir dir;
     const fs::path file = dir / "settings.ini";

@@ -143,4 +143,33 @@ TEST(Utf8ToUtf16, EachByteThatBeginsNoWellFormedSequenceBecomesAReplacement) {
     }
 }
 
+struct Utf8TextCase {
+    std::string bytes;
+    bool utf8_beyond_ascii;
+};
+
+// A settings value is read as UTF-8 exactly when this holds; Cyrillic text in code page 1251 must
+// not pass, nor ASCII, which every encoding reads alike.
+TEST(IsUtf8BeyondAscii, TellsUtf8TextFromAsciiAndFromCodePage1251) {
+    const Utf8TextCase cases[] = {
+        {"", false},
+        {"C:\\Vortalon\\DB", false},
+        {"C:\\Ворталон\\База данных", true},
+        {"C:\\Программа Иванова\\DB", true},  // "И" is D0 98: 0x98 is no character in 1251
+        {"C:\\Programm Müller\\DB", true},
+        {"\xF0\x9F\x98\x80", true},
+        // The same Cyrillic names in code page 1251.
+        {"C:\\\xc2\xee\xf0\xf2\xe0\xeb\xee\xed\\\xc1\xe0\xe7\xe0 \xe4\xe0\xed\xed\xfb\xf5", false},
+        {"\xc2\xf1\xb8", false},       // "Всё": a letter, then one of the bytes 0x80-0xBF
+        {"\xb9 \xab\xe0\xbb", false},  // "№ «а»"
+        {"\xc0\xaf", false},           // an overlong form
+        {"\xed\xa0\x80", false},       // a surrogate's code point
+        {"\xd0", false},               // cut short
+        {"\xd0\x92\xd0", false},       // cut short after a whole character
+    };
+    for (const Utf8TextCase& c : cases) {
+        EXPECT_EQ(text::IsUtf8BeyondAscii(c.bytes), c.utf8_beyond_ascii) << c.bytes;
+    }
+}
+
 }  // namespace

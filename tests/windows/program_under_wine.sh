@@ -4,7 +4,9 @@
 # cids checked against the key conversions), the start-up failures, each with its box and exit
 # status 0, a client library of the other width, and the client library found through the
 # registry's Firebird instance (in its bin folder or in the instance folder itself), registered in
-# the program's own view of the registry and in the other one.
+# the program's own view of the registry and in the other one, settings.ini saved in UTF-8 (with
+# and without the byte-order mark) and in the code page, and a program folder whose name the code
+# page cannot hold.
 #
 #   program_under_wine.sh PROGRAM.exe STANDIN_FBCLIENT_DLL OTHER_WIDTH_DLL WINE_PREFIX WORK_FOLDER
 #
@@ -90,22 +92,30 @@ fail() {
     exit 1
 }
 
-# The database directory as the program names it: the embedded engine's file, or the same
-# file on the private server.
+# The folder of the program and its settings.ini; the cases of a folder of another name set it.
+program_folder=$work
+
+# The database directory as the program names it (the laid-out one, or the folder given): the
+# embedded engine's file, or the same file on the private server.
 database_directory() {
     local directory
-    directory="Z:$(echo "$work/DB" | tr / '\\')"
+    directory="Z:$(echo "${1:-$work/DB}" | tr / '\\')"
     if [ "$mode" = server ]; then
         directory="$server:$directory"
     fi
     echo "$directory"
 }
 
-set_database_path() {
-    printf '[main]\r\nDB_path=%s\r\n' "$1" >"$work/settings.ini"
+# settings.ini with the lines given (CR LF after each), and SYSDBA's password for the server.
+write_settings() {
+    printf '%s\r\n' "$@" >"$program_folder/settings.ini"
     if [ "$mode" = server ]; then
-        printf 'DB_pass=%s\r\n' "$server_password" >>"$work/settings.ini"
+        printf 'DB_pass=%s\r\n' "$server_password" >>"$program_folder/settings.ini"
     fi
+}
+
+set_database_path() {
+    write_settings '[main]' "DB_path=$1"
 }
 
 # The installation, with DB_path as an installer leaves it (empty) for the embedded engine, and
@@ -113,6 +123,11 @@ set_database_path() {
 lay_out() {
     "$root/scripts/lay-out-installation" "$work" "$rows" "$standin" "$program" >/dev/null
     mv "$work/libfbclient.so.2" "$work/fbclient.dll"
+    if [ "$program_folder" != "$work" ]; then
+        rm -rf "$program_folder"
+        mkdir -p "$program_folder"
+        mv "$work/vortalon-sql.exe" "$work/fbclient.dll" "$work/settings.ini" "$program_folder/"
+    fi
     if [ "$mode" = server ]; then
         set_database_path "$(database_directory)"
     fi
@@ -141,7 +156,7 @@ wait_for_box() {
 # status.
 run_answering() {
     local caption=$1 close=${2:-} start=$SECONDS box status form
-    (cd "${start_folder:-$work}" && exec wine "$work/vortalon-sql.exe") &
+    (cd "${start_folder:-$work}" && exec wine "$program_folder/vortalon-sql.exe") &
     local pid=$!
     box=$(wait_for_box "$caption") || { kill "$pid" 2>/dev/null || true; fail "no box '$caption'"; }
     xdotool windowfocus --sync "$box" key Return
@@ -157,7 +172,14 @@ run_answering() {
 }
 
 database_path_setting() {
-    tr -d '\r' <"$work/settings.ini" | sed -n 's/^DB_path=//p'
+    tr -d '\r' <"$program_folder/settings.ini" | sed -n 's/^DB_path=//p'
+}
+
+# settings.ini holds exactly the bytes of the file given.
+expect_settings_bytes() {
+    cmp -s "$1" "$program_folder/settings.ini" ||
+        fail "settings.ini is $(od -An -c "$program_folder/settings.ini" | tr -s ' \n' ' '), not $(od -An -c "$1" | tr -s ' \n' ' ')"
+    echo "ok: settings.ini is byte for byte as expected"
 }
 
 expect_database_path() {
@@ -165,9 +187,10 @@ expect_database_path() {
     echo "ok: DB_path is '$1'"
 }
 
-# Every row's id and cid as the key conversions give them for the laid-out key texts.
+# Every row's id and cid as the key conversions give them for the laid-out key texts (in the
+# database folder given, else the laid-out one).
 check_keys() {
-    local database=$work/DB/CBASE.FDB
+    local database=${1:-$work/DB}/CBASE.FDB
     if [ "$mode" = server ]; then
         database=$server:$database
     fi
@@ -279,3 +302,49 @@ mv "$work/fbclient.dll" "$drive_root_library"
 unregister_instance
 start_folder="$WINEPREFIX/drive_c" run_answering "$error_caption"
 expect_database_path "$(database_directory)"
+
+# settings.ini as an operator saves it: Notepad on current Windows writes UTF-8, without the
+# byte-order mark or with it, older editors the code page; here with a comment and a blank line,
+# and DB_path naming a Cyrillic folder. The pass runs, and the file stays byte for byte.
+cyrillic_folder="$work/Ворталон/База данных"
+expected_settings="$work/expected-settings.ini"
+for encoding in UTF-8 UTF-8-mark CP1251; do
+    echo "--- settings.ini in $encoding, DB_path naming a Cyrillic folder"
+    lay_out
+    rm -rf "$work/Ворталон"
+    mkdir -p "$work/Ворталон"
+    mv "$work/DB" "$cyrillic_folder"
+    write_settings '[main]' '; Папка с базой' '' "DB_path=$(database_directory "$cyrillic_folder")"
+    if [ "$encoding" = UTF-8-mark ]; then
+        { printf '\xEF\xBB\xBF' && cat "$program_folder/settings.ini"; } >"$expected_settings"
+    else
+        iconv -f UTF-8 -t "${encoding%-mark}" "$program_folder/settings.ini" >"$expected_settings"
+    fi
+    cp "$expected_settings" "$program_folder/settings.ini"
+    run_answering "$title" close
+    check_keys "$cyrillic_folder"
+    expect_settings_bytes "$expected_settings"
+done
+rm -rf "$work/Ворталон"
+
+# A program folder whose name the code page cannot hold (ü under code page 1251): settings.ini
+# and the client library are found beside the program, and the pass runs. Without DB_path the
+# default folder beside it cannot be given to the client library: the connection fails, and
+# DB_path is left empty.
+program_folder="$work/Programm Müller"
+echo "--- the program in '$(basename "$program_folder")', DB_path given"
+lay_out
+set_database_path "$(database_directory)"
+cp "$program_folder/settings.ini" "$expected_settings"
+run_answering "$title" close
+check_keys
+expect_settings_bytes "$expected_settings"
+
+echo "--- the program in '$(basename "$program_folder")', no DB_path"
+lay_out
+write_settings '[main]'
+{ cat "$program_folder/settings.ini" && printf 'DB_path=\r\n'; } >"$expected_settings"
+run_answering "$error_caption"
+expect_settings_bytes "$expected_settings"
+rm -rf "$program_folder"
+program_folder=$work
