@@ -21,6 +21,10 @@ inline constexpr std::array<std::string_view, 1> kInstanceFolderClientLibraries 
 inline constexpr std::string_view kClientLibrary = "libfbclient.so.2";
 inline constexpr std::string_view kInstanceClientLibrary = "/lib/libfbclient.so.2";
 inline constexpr std::array<std::string_view, 0> kInstanceFolderClientLibraries = {};
+// The environment variable that names the Firebird instance folder, as Firebird's own tools take
+// it: its kInstanceClientLibrary is the third place, before the loader's own search for
+// kClientLibrary.
+inline constexpr std::string_view kFirebirdFolderVariable = "FIREBIRD";
 #endif
 
 // The settings file beside the program, its section and its keys.

@@ -1,8 +1,11 @@
-// The program's entry point. It reads no arguments and no environment: everything comes from
-// settings.ini beside the program. The exit status is 0 on every path the program takes itself
-// (when the X server goes away, Qt ends the process with 1; see the README).
+// The program's entry point. It reads no arguments, and of the environment only, on Linux, the
+// Firebird instance folder that FIREBIRD names, one more place for the client library:
+// everything else comes from settings.ini beside the program. The exit status is 0 on every path
+// the program takes itself (when the X server goes away, Qt ends the process with 1; see the
+// README).
 
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <iostream>
@@ -11,6 +14,7 @@
 #include <system_error>
 #include <utility>
 
+#include "app/fixed_names.h"
 #include "app/identity.h"
 #include "app/installation.h"
 #include "app/run_program.h"
@@ -55,6 +59,16 @@ std::string ProgramFileNameOrNone() {
     }
 }
 
+app::Installation ThisInstallation(const platform::Registry& registry) {
+    app::Installation installation{ProgramFileNameOrNone(), registry};
+#ifndef _WIN32
+    if (const char* firebird_folder = std::getenv(app::names::kFirebirdFolderVariable.data())) {
+        installation.firebird_folder_from_environment = firebird_folder;
+    }
+#endif
+    return installation;
+}
+
 }  // namespace
 
 int main() {
@@ -93,8 +107,8 @@ int main() {
 #endif
         ui::DesktopApplication application(identity);
         const auto registry = platform::MachineRegistry();
-        return app::RunProgram(application, app::Installation{ProgramFileNameOrNone(), *registry},
-                               outside, kConnectionDeadline);
+        return app::RunProgram(application, ThisInstallation(*registry), outside,
+                               kConnectionDeadline);
     } catch (const ui::NoWindowSystem& error) {
         // No window to show a box in: the one place left to say so.
         return EndWithoutAWindow(identity.program_name, error.what());

@@ -13,6 +13,11 @@
 #include "platform/file_system.h"
 #include "platform/program_file.h"
 
+#ifndef _WIN32
+#include "platform/shared_library.h"
+#include "platform/utf8_character_type.h"
+#endif
+
 namespace app {
 namespace {
 
@@ -21,11 +26,23 @@ void EndWithErrorBox(ui::Application& application, std::string_view text) {
     application.Terminate();
 }
 
-// The client library beside the program, else the one of the installed server; nothing when
-// no candidate file exists. The places of newer servers count only for an instance directory the
-// registry names: without one they would lie at the root of the current drive.
+#ifndef _WIN32
+// Linux: the client library that the system's loader finds by its bare name, where a Linux
+// distribution's package puts it. It is loaded to be found, as the connection loads it: under the
+// UTF-8 character type, since the library may set up its conversions as it starts.
+std::optional<std::string> ClientLibraryOfTheSystem(const std::string& name) {
+    const platform::Utf8CharacterType utf8_names;
+    return platform::SharedLibrary::FindBySystemSearch(name);
+}
+#endif
+
+// The client library beside the program, else the one of the installed server; on Linux then
+// the one of the instance folder that FIREBIRD names, else the system's own. Nothing when no
+// candidate file exists. The places in an instance folder count only for a folder that is named:
+// without one they would lie at the root of the current drive.
 std::optional<std::string> FindClientLibrary(const std::string& program_directory,
-                                             const std::string& instance_folder) {
+                                             const std::string& instance_folder,
+                                             [[maybe_unused]] const Installation& installation) {
     std::vector<std::string> candidates = {
         program_directory + std::string(names::kClientLibrary),
         instance_folder + std::string(names::kInstanceClientLibrary)};
@@ -34,12 +51,22 @@ std::optional<std::string> FindClientLibrary(const std::string& program_director
             candidates.push_back(instance_folder + std::string(place));
         }
     }
+#ifndef _WIN32
+    if (const std::string& firebird_folder = installation.firebird_folder_from_environment;
+        !firebird_folder.empty()) {
+        candidates.push_back(firebird_folder + std::string(names::kInstanceClientLibrary));
+    }
+#endif
     for (std::string& candidate : candidates) {
         if (platform::FileExists(candidate)) {
             return std::move(candidate);
         }
     }
+#ifndef _WIN32
+    return ClientLibraryOfTheSystem(installation.client_library_for_the_loader);
+#else
     return std::nullopt;
+#endif
 }
 
 // Everything up to the connection: what to connect with, or nothing after an anticipated
@@ -56,7 +83,8 @@ std::optional<db::ConnectionParameters> SettleConnection(const StartupParameters
 
     // Looked up on every start, even when the library beside the program makes it unneeded.
     const std::string instance_folder = FirebirdInstanceFolder(startup.installation.registry);
-    std::optional<std::string> library = FindClientLibrary(program_directory, instance_folder);
+    std::optional<std::string> library =
+        FindClientLibrary(program_directory, instance_folder, startup.installation);
     if (!library) {
         EndWithErrorBox(startup.application, texts::kNoClientLibrary);
         return std::nullopt;

@@ -62,8 +62,7 @@ set(VORTALON_PACKAGE
     ${VORTALON_PACKAGE_DIRECTORY}/${VORTALON_PACKAGE_FILE_NAME}.${package_extension})
 
 # The operator's files, written for this system. The lines of the note and the notices marked
-# "windows| " or "linux| " belong to that system only, and the marks go. The sample settings file
-# is plain ASCII with CR LF line ends on both systems, as installations keep it.
+# "windows| " or "linux| " belong to that system only, and the marks go.
 set(operator_files ${CMAKE_BINARY_DIR}/operator-files)
 function(vortalon_operator_text template output)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${template})
@@ -77,12 +76,39 @@ set(documents ${operator_files}/README.txt ${operator_files}/THIRD-PARTY-NOTICES
 vortalon_operator_text(${PROJECT_SOURCE_DIR}/packaging/README.txt.in ${operator_files}/README.txt)
 vortalon_operator_text(${PROJECT_SOURCE_DIR}/packaging/THIRD-PARTY-NOTICES.txt.in
                        ${operator_files}/THIRD-PARTY-NOTICES.txt)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/settings.ini.in ${operator_files}/settings.ini
-               @ONLY NEWLINE_STYLE CRLF)
+# The sample settings.ini: its keys in ASCII, its comments in Russian in the text of the system's
+# programs: on Windows the ANSI code page of a Russian Windows, 1251, in which Notepad opens it
+# and the program reads and writes it; elsewhere UTF-8. CR LF line ends on both systems, as
+# installations keep the file.
+set(settings_template ${PROJECT_SOURCE_DIR}/packaging/settings.ini.in)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${settings_template})
+if(WIN32)
+    set(FOLDER_SEPARATOR "\\")
+    find_program(VORTALON_ICONV iconv REQUIRED)
+    configure_file(${settings_template} ${operator_files}/settings.ini.utf-8 @ONLY
+                   NEWLINE_STYLE CRLF)
+    execute_process(COMMAND ${VORTALON_ICONV} -f UTF-8 -t CP1251
+                            ${operator_files}/settings.ini.utf-8
+                    OUTPUT_FILE ${operator_files}/settings.ini RESULT_VARIABLE converted)
+    if(NOT converted EQUAL 0)
+        message(FATAL_ERROR "iconv could not write the sample settings.ini in code page 1251")
+    endif()
+else()
+    set(FOLDER_SEPARATOR "/")
+    configure_file(${settings_template} ${operator_files}/settings.ini @ONLY NEWLINE_STYLE CRLF)
+endif()
 
 # The sample settings.ini goes beside the program, unless the folder has one already: that one is
-# the installation's own, with its DB_path.
+# the installation's own, with its DB_path. The program keeps its settings beside itself and
+# writes DB_path there, so it wants a folder of its own that its operator may write; a system
+# prefix would put settings.ini into /usr itself (a warning, not a refusal: a staged install may
+# be moved afterwards).
 install(CODE "
+    if(CMAKE_INSTALL_PREFIX MATCHES \"^/(usr/?|usr/local/?)?$\")
+        message(WARNING \"vortalon-sql and its settings.ini belong in a folder of their own that \"
+                        \"the operator who runs the program may write (e.g. --prefix \"
+                        \"/opt/vortalon-sql), not in \${CMAKE_INSTALL_PREFIX}: see README.md\")
+    endif()
     set(settings \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/settings.ini\")
     if(EXISTS \"\${settings}\")
         message(STATUS \"Kept: \${settings}\")

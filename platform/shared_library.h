@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -19,6 +20,13 @@ class SharedLibrary {
     // nullptr when the loader refuses the file or a library it imports is not found; a later
     // call tries again.
     static const SharedLibrary* Load(const std::string& name);
+
+#ifndef _WIN32
+    // The file that the system loader's own search (LD_LIBRARY_PATH, its cache, the system's
+    // library folders) gives for the bare file name `name`, loaded by Load(name); nothing when
+    // the search gives no file the loader can load.
+    static std::optional<std::string> FindBySystemSearch(const std::string& name);
+#endif
 
     // The exported function `symbol`, or nullptr when the library has none of that name.
     Procedure Find(const char* symbol) const;

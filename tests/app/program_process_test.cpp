@@ -513,12 +513,33 @@ class Installation {
                         {"QT_QPA_PLATFORM", "offscreen"},
                         {"DISPLAY", ""}});
         return std::make_unique<ProgramProcess>(folder(), EnvironmentWith(changes), Output::Files,
-                                                command);
+                                                command.empty() ? DefaultCommand() : command);
+    }
+
+    // Runs the program where the system's loader finds no client library: in a mount namespace
+    // of its own in which the file the loader's search leads to reads as empty (as root, or in a
+    // user namespace of its own).
+    void HideTheSystemClientLibrary() {
+        launcher_ = {"/usr/bin/unshare", "--mount", "--propagation", "private"};
+        if (geteuid() != 0) {
+            launcher_.push_back("--map-root-user");
+        }
+        launcher_.insert(launcher_.end(),
+                         {"/bin/sh", "-c", "mount --bind /dev/null \"$0\" && exec \"$@\"",
+                          fs::canonical(test_support::kSystemClientLibrary).string()});
     }
 
   private:
     test_support::TempDir dir_;
     fs::path folder_;
+    std::vector<std::string> launcher_;  // what starts the program, named after it
+
+    // The program itself, or the launcher that starts it.
+    std::vector<std::string> DefaultCommand() const {
+        std::vector<std::string> command = launcher_;
+        command.push_back((folder() / "vortalon-sql").string());
+        return command;
+    }
     fs::path runtime_ = dir_ / "runtime";
 };
 
@@ -563,6 +584,18 @@ TEST_P(EndSignalEmbedded, StopsThePassAfterTheRowInHandAndEndsTheRun) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndSignalEmbedded, ::testing::ValuesIn(kSignals),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
+
+// With no client library beside it and no Firebird instance named, the program takes the one the
+// system's loader finds, Debian's libfbclient2 here: it opens the database and fills rows.
+TEST(SystemClientLibrary, IsTakenWhenNoneLiesBesideTheProgram) {
+    Installation installation;
+    fs::remove(installation.folder() / "libfbclient.so.2");
+    installation.CreateDatabaseWithRows();
+    WriteBytes(installation.folder() / "settings.ini", "[main]\r\nDB_path=\r\n");
+    CheckPassEndsOnSignal(installation, SIGTERM, [&] {
+        return test_support::Connection(installation.Database().string());
+    });
+}
 
 // A settings.ini naming the database folder `folder` on `server`, with its password.
 std::string ServerSettings(const test_support::Server& server, const fs::path& folder) {
@@ -628,6 +661,7 @@ TEST_P(EndSignalBox, ClosesTheBoxAndEndsTheRun) {
     }
     if (!c.client_library) {
         fs::remove(installation.folder() / "libfbclient.so.2");
+        installation.HideTheSystemClientLibrary();
     }
     const std::unique_ptr<ProgramProcess> program = installation.Start();
     ASSERT_TRUE(program->WaitUntilWaitingForInput()) << program->ErrorOutput();
@@ -636,6 +670,11 @@ TEST_P(EndSignalBox, ClosesTheBoxAndEndsTheRun) {
     const std::optional<int> status = program->WaitForEnd();
     ASSERT_TRUE(status) << "the box waits for an operator";
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << Described(status);
+    // Both boxes come before the database folder is settled: settings.ini is as it was (the
+    // connection's box would have come after DB_path was written).
+    if (c.settings_file) {
+        EXPECT_EQ(ReadBytes(installation.folder() / "settings.ini"), "[main]\r\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, EndSignalBox,

@@ -137,8 +137,10 @@ int ProgramRun::RunProgram() {
         QApplication::closeAllWindows();
     });
     guard.start(60s);
-    return app::RunProgram(application,
-                           app::Installation{(dir_ / "vortalon-sql").string(), registry_});
+    return app::RunProgram(
+        application,
+        app::Installation{
+            (dir_ / "vortalon-sql").string(), registry_, {}, client_library_for_the_loader_});
 }
 
 ProgramRun::CompletedRun ProgramRun::RunToTheEnd() {

@@ -125,6 +125,9 @@ class ProgramRun : public ::testing::Test {
 
     test_support::TempDir dir_;
     FakeRegistry registry_;  // no Firebird entry unless a test registers one
+    // The name the system loader's search is asked for; a name it finds nowhere makes a machine
+    // without the system's client library.
+    std::string client_library_for_the_loader_ = "libfbclient.so.2";
     std::string check_database_;
     std::string check_password_;
 };

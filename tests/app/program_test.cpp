@@ -253,12 +253,14 @@ TEST_F(ProgramRun, AnticipatedStartUpFailuresEndTheProgramWithoutAPass) {
          [&] {
              WriteSettings("[main]\r\n");
              std::filesystem::remove(dir_ / "libfbclient.so.2");
+             client_library_for_the_loader_ = "libvortalon-test-no-such-library.so.2";
          },
          "Библиотека libfbclient.so.2 не найдена. Приложение будет закрыто."},
         {"no database in the configured directory",
          [&] {
              std::filesystem::create_symlink(test_support::kSystemClientLibrary,
                                              dir_ / "libfbclient.so.2");
+             client_library_for_the_loader_ = "libfbclient.so.2";
              WriteSettings("[main]\r\nDB_path=" + (dir_ / "elsewhere").string() + "\r\n");
          },
          "Невозможно соединиться с базой данных. Приложение будет закрыто."},

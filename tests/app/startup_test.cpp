@@ -45,6 +45,9 @@ const std::string kNoClientLibrary =
     "Библиотека libfbclient.so.2 не найдена. Приложение будет закрыто.";
 const std::string kCannotConnect =
     "Невозможно соединиться с базой данных. Приложение будет закрыто.";
+// A name the system loader's search finds nowhere: the program then stands on a machine without
+// the client library among the system's own (this one has it: the tests load it).
+const std::string kNoLibraryForTheLoader = "libvortalon-test-no-such-library.so.2";
 // The build's default password, as the whole run hands it to the sequence.
 const std::string kDefaultPassword = "default-password";
 
@@ -79,6 +82,7 @@ class StartupTest : public ::testing::Test {
         fs::create_directory(program_);
         fs::create_directory(instance_);
         fs::create_directory(instance_ / "lib");
+        fs::create_directories(firebird_folder_ / "lib");
     }
 
     void WriteSettings(const std::string& bytes) { WriteBytes(settings_, Expand(bytes)); }
@@ -105,6 +109,11 @@ class StartupTest : public ::testing::Test {
     void PutLibraryInInstance(Library library) const {
         PutLibrary(instance_ / "lib" / "libfbclient.so.2", library);
     }
+    // In the instance folder that the FIREBIRD environment variable names.
+    void PutLibraryInFirebirdFolder(Library library) {
+        PutLibrary(firebird_folder_ / "lib" / "libfbclient.so.2", library);
+        firebird_variable_ = firebird_folder_.string();
+    }
 
     void RegisterInstance(platform::RegistryValue value) {
         registry_.SetValue(app_test::kFirebirdInstancesKey, "DefaultInstance", std::move(value));
@@ -126,7 +135,10 @@ class StartupTest : public ::testing::Test {
     }
 
     app::StartupParameters Parameters() {
-        return {application_, {(program_ / "vortalon_sql").string(), registry_}, kDefaultPassword};
+        return {application_,
+                {(program_ / "vortalon_sql").string(), registry_, firebird_variable_,
+                 client_library_for_the_loader_},
+                kDefaultPassword};
     }
 
     // Runs the sequence, keeping what it connected with, and checks that it writes no file but
@@ -163,7 +175,10 @@ class StartupTest : public ::testing::Test {
     fs::path settings_ = program_ / "settings.ini";
     fs::path instance_ = dir_ / "firebird";
     fs::path database_dir_ = dir_ / "data";
+    fs::path firebird_folder_ = dir_ / "firebird-by-variable";
     app_test::FakeRegistry registry_;
+    std::string firebird_variable_;  // unset
+    std::string client_library_for_the_loader_ = "libfbclient.so.2";
 
     app_test::RecordingApplication application_;
     std::optional<db::Connection> connection_{std::in_place, "Form1.pFIBDatabase12"};
@@ -272,7 +287,7 @@ TEST_F(StartupTest, WithoutTheProgramsOwnPathThereIsNoSettingsFile) {
 
 enum class Outcome { Connected, NoClientLibrary, CannotConnect };
 
-enum class Chosen { None, BesideTheProgram, InTheInstance };
+enum class Chosen { None, BesideTheProgram, InTheInstance, InTheFirebirdFolder, ByTheLoader };
 
 struct LibraryCase {
     const char* name;
@@ -281,6 +296,8 @@ struct LibraryCase {
     bool registered;  // whether the registry names the instance directory
     Chosen chosen;
     Outcome outcome;
+    Library firebird_folder = Library::None;  // FIREBIRD names the folder unless None
+    bool loader_finds_one = true;             // as on this machine: Debian's libfbclient2
 };
 
 void PrintTo(const LibraryCase& c, std::ostream* out) {
@@ -297,14 +314,29 @@ TEST_P(ClientLibraryChoice, TakesTheFirstCandidateThatExists) {
     if (c.registered) {
         RegisterInstance();
     }
+    if (c.firebird_folder != Library::None) {
+        PutLibraryInFirebirdFolder(c.firebird_folder);
+    }
+    if (!c.loader_finds_one) {
+        client_library_for_the_loader_ = kNoLibraryForTheLoader;
+    }
     CreateDatabaseIn(database_dir_);
     WriteSettings("[main]\r\nDB_path={db}\r\n");
 
     Run();
 
-    const std::string chosen[] = {"", program_directory_ + "libfbclient.so.2",
-                                  instance_.string() + "/lib/libfbclient.so.2"};
-    EXPECT_EQ(Settled().client_library, chosen[static_cast<std::size_t>(c.chosen)]);
+    if (c.chosen == Chosen::ByTheLoader) {
+        // The loader names the file as its search found it: the system's own.
+        std::error_code error;
+        EXPECT_TRUE(
+            fs::equivalent(Settled().client_library, test_support::kSystemClientLibrary, error))
+            << Settled().client_library;
+    } else {
+        const std::string chosen[] = {"", program_directory_ + "libfbclient.so.2",
+                                      instance_.string() + "/lib/libfbclient.so.2",
+                                      firebird_folder_.string() + "/lib/libfbclient.so.2"};
+        EXPECT_EQ(Settled().client_library, chosen[static_cast<std::size_t>(c.chosen)]);
+    }
     switch (c.outcome) {
         case Outcome::Connected:
             EXPECT_EQ(Events(), kNoEvents);
@@ -335,8 +367,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Chosen::BesideTheProgram, Outcome::Connected},
         LibraryCase{"OnlyInTheInstanceDirectory", Library::None, Library::Loadable, true,
                     Chosen::InTheInstance, Outcome::Connected},
-        LibraryCase{"Neither", Library::None, Library::None, true, Chosen::None,
-                    Outcome::NoClientLibrary},
+        LibraryCase{"NeitherButTheLoaderFindsOne", Library::None, Library::None, true,
+                    Chosen::ByTheLoader, Outcome::Connected},
+        LibraryCase{"NoneAnywhere", Library::None, Library::None, true, Chosen::None,
+                    Outcome::NoClientLibrary, Library::None, false},
+        LibraryCase{"InTheFirebirdFolderBeforeTheLoader", Library::None, Library::None, true,
+                    Chosen::InTheFirebirdFolder, Outcome::Connected, Library::Loadable},
+        LibraryCase{"InTheFirebirdFolderWithoutTheLoader", Library::None, Library::None, false,
+                    Chosen::InTheFirebirdFolder, Outcome::Connected, Library::Loadable, false},
+        LibraryCase{"TheInstanceBeforeTheFirebirdFolder", Library::None, Library::Loadable, true,
+                    Chosen::InTheInstance, Outcome::Connected, Library::Unloadable},
+        LibraryCase{"UnloadableInTheFirebirdFolder", Library::None, Library::None, true,
+                    Chosen::InTheFirebirdFolder, Outcome::CannotConnect, Library::Unloadable},
         LibraryCase{"UnloadableBesideTheProgram", Library::Unloadable, Library::Loadable, true,
                     Chosen::BesideTheProgram, Outcome::CannotConnect},
         LibraryCase{"UnloadableInTheInstanceDirectory", Library::None, Library::Unloadable, true,
@@ -379,6 +421,7 @@ TEST_F(StartupTest, WithoutInstanceDirectoryTheSecondCandidateStartsAtTheRoot) {
     if (platform::FileExists("/lib/libfbclient.so.2")) {
         GTEST_SKIP() << "this machine has /lib/libfbclient.so.2";
     }
+    client_library_for_the_loader_ = kNoLibraryForTheLoader;
     WriteSettings("[main]\r\nDB_path={db}\r\n");
 
     Run();

@@ -79,18 +79,30 @@ TEST(SampleSettings, LeavesTheDatabaseFolderEmptyAndThePasswordOut) {
     EXPECT_EQ(ReadBack(names::kPasswordKey), std::nullopt);
 }
 
-// Plain ASCII (a byte-order mark would belong to the first line) with CR LF line ends, as
-// installations keep the file, and every line ended.
-TEST(SampleSettings, IsAsciiWithCrLfLineEnds) {
+// The keys in plain ASCII, the comments in Russian in the text of the system's programs (on
+// Windows code page 1251, in which Notepad on a Russian Windows opens the file and the program
+// writes it; elsewhere UTF-8), no byte-order mark (it would belong to the first line), CR LF line
+// ends as installations keep the file, and every line ended.
+TEST(SampleSettings, HasAsciiKeysRussianCommentsAndCrLfLineEnds) {
     const std::string bytes = Bytes(kSample);
     ASSERT_FALSE(bytes.empty()) << kSample;
-    std::vector<std::size_t> non_ascii;
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        if (static_cast<unsigned char>(bytes[at]) > 0x7F) {
-            non_ascii.push_back(at);
+    std::istringstream lines(bytes);
+    std::vector<std::string> non_ascii_lines;
+    for (std::string line; std::getline(lines, line);) {
+        const bool ascii = std::all_of(
+            line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x7F; });
+        if (!ascii && !line.starts_with(";")) {
+            non_ascii_lines.push_back(line);
         }
     }
-    EXPECT_EQ(non_ascii, std::vector<std::size_t>{});
+    EXPECT_EQ(non_ascii_lines, std::vector<std::string>{});
+#ifdef _WIN32
+    const std::string password_word = "\xCF\xE0\xF0\xEE\xEB\xFC";  // "Пароль" in code page 1251
+#else
+    const std::string password_word = "Пароль";
+#endif
+    EXPECT_NE(bytes.find(password_word), std::string::npos) << "no Russian comment";
+    EXPECT_FALSE(bytes.starts_with("\xEF\xBB\xBF"));
     EXPECT_EQ(OtherLineEnds(bytes, true), std::vector<std::size_t>{});
     EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
 }
@@ -151,35 +163,44 @@ TEST_P(NoteQuotes, TheProgramsOwnText) {
         << "the note does not quote \"" << GetParam().text << "\"";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BoxesAndNames, NoteQuotes,
-    testing::Values(QuotedText{"final message", std::string(texts::kDone)},
-                    QuotedText{"application title", std::string(texts::kApplicationTitle)},
-                    QuotedText{"window caption", std::string(texts::kWindowCaption)},
-                    QuotedText{"error box caption", std::string(texts::kErrorCaption)},
-                    QuotedText{"no settings file", std::string(texts::kNoSettingsFile)},
-                    QuotedText{"no client library", std::string(texts::kNoClientLibrary)},
-                    QuotedText{"cannot connect", std::string(texts::kCannotConnect)},
-                    QuotedText{"settings write refused", std::string(texts::kUnableToWrite)},
-                    QuotedText{"registry value of another type",
-                               std::string(texts::kInvalidDataType) +
-                                   std::string(names::kDefaultInstance) + "'"},
-                    QuotedText{"database not open", DatabaseNotOpenText()},
-                    QuotedText{"error of the update", std::string(names::kUpdateName) + ":"},
-                    QuotedText{"client library", std::string(names::kClientLibrary)},
-                    QuotedText{"instance registry key", std::string(names::kInstancesKey)},
-                    QuotedText{"database file", std::string(names::kDatabaseFile)},
-                    QuotedText{"database user", std::string(names::kDatabaseUser)},
-                    QuotedText{"settings section",
-                               "[" + std::string(names::kSettingsSection) + "]"},
-                    QuotedText{"database folder key", std::string(names::kDatabasePathKey)},
-                    QuotedText{"password key", std::string(names::kPasswordKey)},
-                    QuotedText{"default password", VORTALON_DEFAULT_PASSWORD}),
-    [](const testing::TestParamInfo<QuotedText>& quoted) {
-        std::string name = quoted.param.role;
-        std::replace(name.begin(), name.end(), ' ', '_');
-        return name;
-    });
+// The texts the note quotes: those of both systems, and on Linux the variable that names the
+// Firebird folder, one of the client library's places.
+std::vector<QuotedText> QuotedTexts() {
+    std::vector<QuotedText> texts_quoted = {
+        QuotedText{"final message", std::string(texts::kDone)},
+        QuotedText{"application title", std::string(texts::kApplicationTitle)},
+        QuotedText{"window caption", std::string(texts::kWindowCaption)},
+        QuotedText{"error box caption", std::string(texts::kErrorCaption)},
+        QuotedText{"no settings file", std::string(texts::kNoSettingsFile)},
+        QuotedText{"no client library", std::string(texts::kNoClientLibrary)},
+        QuotedText{"cannot connect", std::string(texts::kCannotConnect)},
+        QuotedText{"settings write refused", std::string(texts::kUnableToWrite)},
+        QuotedText{
+            "registry value of another type",
+            std::string(texts::kInvalidDataType) + std::string(names::kDefaultInstance) + "'"},
+        QuotedText{"database not open", DatabaseNotOpenText()},
+        QuotedText{"error of the update", std::string(names::kUpdateName) + ":"},
+        QuotedText{"client library", std::string(names::kClientLibrary)},
+        QuotedText{"instance registry key", std::string(names::kInstancesKey)},
+        QuotedText{"database file", std::string(names::kDatabaseFile)},
+        QuotedText{"database user", std::string(names::kDatabaseUser)},
+        QuotedText{"settings section", "[" + std::string(names::kSettingsSection) + "]"},
+        QuotedText{"database folder key", std::string(names::kDatabasePathKey)},
+        QuotedText{"password key", std::string(names::kPasswordKey)},
+        QuotedText{"default password", VORTALON_DEFAULT_PASSWORD}};
+#ifndef _WIN32
+    texts_quoted.push_back(
+        {"Firebird folder variable", std::string(names::kFirebirdFolderVariable) + "="});
+#endif
+    return texts_quoted;
+}
+
+INSTANTIATE_TEST_SUITE_P(BoxesAndNames, NoteQuotes, testing::ValuesIn(QuotedTexts()),
+                         [](const testing::TestParamInfo<QuotedText>& quoted) {
+                             std::string name = quoted.param.role;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
 
 // On Windows the note opens in every Notepad: CR LF line ends, and a UTF-8 byte-order mark, without
 // which older ones read it in the machine's code page. Elsewhere it is plain UTF-8 with LF.
