@@ -9,7 +9,7 @@
 #include "app/startup.h"
 #include "db/connection.h"
 #include "platform/process_end.h"
-#include "ui/handler_dispatch.h"
+#include "ui/error_report.h"
 
 namespace app {
 

@@ -13,7 +13,6 @@
 namespace ui {
 
 class Window;
-class NativeApplication;  // the window system's side, made by the backend (ui/window_system.h)
 
 // Raised when the window system cannot be reached: on X11, no display is named or the one named
 // does not answer. Nothing of the toolkit has been set up then.
@@ -38,6 +37,9 @@ struct ApplicationIdentity {
 //   application.SetTitle("...");
 //   Window window{application, content};   // its creator may already make the end request
 //   application.Run(window);
+//
+// The rules are written once (desktop_application.cpp); what the window system does is defined
+// once per window system (qt/application.cpp, win32/application.cpp; ui/README.md).
 class DesktopApplication final : public Application {
   public:
     explicit DesktopApplication(const ApplicationIdentity& identity = {});
@@ -52,11 +54,13 @@ class DesktopApplication final : public Application {
     void ShowException(const std::exception& error) override;
     void Terminate() override;
     bool Terminated() const override;
+    // Takes messages whatever the end request, so that a window closed during a pass repaints
+    // and answers until the pass returns; a quit message retrieved here ends Run at once.
     void ProcessMessages() override;
 
-    // The message loop: shows the window, then dispatches messages until it retrieves the
-    // end request (at once when that was made and retrieved before). Errors that handlers raise
-    // go to the default error report and the loop goes on.
+    // The message loop: shows the window (Window::Show), then dispatches messages until it
+    // retrieves the end request (at once when that was made and retrieved before). Errors that
+    // handlers raise go to the default error report and the loop goes on.
     void Run(Window& window);
 
     // Runs `handler` as an event handler (its errors go to the default error report) whenever the
@@ -65,11 +69,23 @@ class DesktopApplication final : public Application {
     // descriptors (Qt on POSIX systems); elsewhere it raises std::logic_error.
     void WatchReadable(int descriptor, std::function<void()> handler);
 
+    // The window system's side, which only the window system's own code can use.
+    struct Native;
+    Native& GetNative() const { return *native_; }
+
   private:
-    friend NativeApplication* NativeOf(Application& application);
+    // The task-bar entry's text, where the window system shows one.
+    void ShowTitle(std::string_view title);
+    // Modal to the whole application, centred on the screen, one OK button; never asked for
+    // during an end request.
+    void ShowBox(std::string_view text, std::string_view caption, MessageIcon icon);
+    // Queued behind every message already waiting and ahead of any tick; retrieved while boxes
+    // are up, it closes them as if dismissed. Made at most once.
+    void PostQuit();
+
     std::string title_;
     bool end_requested_ = false;
-    std::unique_ptr<NativeApplication> native_;
+    std::unique_ptr<Native> native_;
 };
 
 }  // namespace ui

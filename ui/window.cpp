@@ -1,73 +1,60 @@
 #include "ui/window.h"
 
-#include "ui/desktop_application.h"
-#include "ui/handler_dispatch.h"
-#include "ui/window_system.h"
+#include "ui/application.h"
+#include "ui/error_report.h"
 
 namespace ui {
 
-Window::Window(DesktopApplication& application, const WindowContent& content)
-    : application_(application), native_(MakeNativeWindow(*this, content)) {}
-
-Window::~Window() = default;
-
-Application& Window::GetApplication() const {
-    return application_;
-}
-
 void Window::SetStartTick(std::chrono::milliseconds delay, std::function<void()> handler) {
-    native_->DisarmTick();
+    DisarmTick();
     tick_armed_ = false;
     start_delay_ = delay;
     on_start_ = std::move(handler);
 }
 
 void Window::SetBarMax(int max) {
-    native_->SetBarMax(max);
+    const int drawn_end = bar_.FillEnd();
+    if (bar_.SetMax(max)) {
+        DrawBarStep(drawn_end);
+    }
 }
 
 void Window::SetBarPosition(int position) {
-    native_->SetBarPosition(position);
-}
-
-int Window::BarPosition() const {
-    return native_->BarPosition();
+    const int drawn_end = bar_.FillEnd();
+    if (bar_.SetPosition(position)) {
+        DrawBarStep(drawn_end);
+    }
 }
 
 void Window::Show() {
     if (on_start_ && !tick_armed_) {
         RunHandler(application_, [this] {
-            native_->ArmTick(static_cast<int>(start_delay_.count()));
+            ArmTick(start_delay_);
             tick_armed_ = true;
         });
     }
     if (!centred_) {
         centred_ = true;
-        native_->CentreOnScreen();
+        CentreOnScreen();
     }
-    native_->Show();
+    MakeVisible();
 }
 
-NativeWindow& NativeOf(const Window& window) {
-    return *window.native_;
-}
-
-void RequestEndOnClose(Window& window) noexcept {
+void Window::RequestEndOnClose() noexcept {
     // The window stays on screen until the message loop has ended.
-    Application& application = window.GetApplication();
-    RunHandler(application, [&application] { application.Terminate(); });
+    RunHandler(application_, [this] { application_.Terminate(); });
 }
 
 // Disarmed before the handler runs, so the handler runs once whatever it does; a tick that comes
 // once disarmed, or after the end request, is dropped.
-void DeliverStartTick(Window& window) noexcept {
-    if (!window.tick_armed_ || window.application_.Terminated()) {
+void Window::DeliverStartTick() noexcept {
+    if (!tick_armed_ || application_.Terminated()) {
         return;
     }
-    window.tick_armed_ = false;
-    window.native_->DisarmTick();
-    std::function<void()> handler = std::move(window.on_start_);
-    RunHandler(window.application_, handler);
+    tick_armed_ = false;
+    DisarmTick();
+    std::function<void()> handler = std::move(on_start_);
+    RunHandler(application_, handler);
 }
 
 }  // namespace ui

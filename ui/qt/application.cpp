@@ -1,11 +1,13 @@
+#include <xcb/xcb.h>
+
 #include <QApplication>
-#include <QEvent>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QIcon>
 #include <QImage>
 #include <QMessageBox>
+#include <QMetaObject>
 #include <QObject>
 #include <QPixmap>
 #include <QPushButton>
@@ -14,40 +16,65 @@
 #include <QSocketNotifier>
 #include <QSpacerItem>
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "ui/desktop_application.h"
-#include "ui/qt/display.h"
+#include "ui/error_report.h"
 #include "ui/qt/support.h"
 #include "ui/window.h"
-#include "ui/window_system.h"
 
 namespace ui {
 
 namespace {
 
-QEvent::Type QuitEventType() {
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
+std::string_view Environment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
 }
 
-// Receives the end request's quit message, posted behind every message already waiting.
-class QuitReceiver final : public QObject {
-  public:
-    explicit QuitReceiver(std::function<void()> on_quit) : on_quit_(std::move(on_quit)) {}
-
-  protected:
-    void customEvent(QEvent* event) override {
-        if (event->type() == QuitEventType()) {
-            on_quit_();
-        }
+bool QtTakesX11() {
+    const std::string_view platform = Environment("QT_QPA_PLATFORM");
+    if (!platform.empty()) {
+        return platform.starts_with("xcb");
     }
+    return Environment("WAYLAND_DISPLAY").empty();
+}
 
-  private:
-    std::function<void()> on_quit_;
-};
+// Why Qt could not show a window here, asked before Qt is set up (Qt itself would abort the
+// program): on the X11 platform, which Qt takes unless QT_QPA_PLATFORM names another or a
+// Wayland session runs, no display is named or the one named does not answer. Empty when
+// nothing stands in Qt's way.
+std::string WhyNoDisplay() {
+    if (!QtTakesX11()) {
+        return {};
+    }
+    const std::string_view display = Environment("DISPLAY");
+    if (display.empty()) {
+        return "no X display to show the window on: DISPLAY is not set";
+    }
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    if (!answers) {
+        return "the X display \"" + std::string(display) + "\" cannot be opened";
+    }
+    return {};
+}
+
+// Qt's application object when no one else set Qt up (as tests do); it aborts the program when
+// it finds no display, so that is asked first.
+std::unique_ptr<QApplication> MakeToolkit(int& argc, char** argv) {
+    if (QApplication::instance() != nullptr) {
+        return nullptr;
+    }
+    if (const std::string why = WhyNoDisplay(); !why.empty()) {
+        throw NoWindowSystem(why);
+    }
+    return std::make_unique<QApplication>(argc, argv);
+}
 
 // A box that belongs to no window, centred on the screen as the system's own boxes are, with a
 // plain OK button.
@@ -81,110 +108,98 @@ class CentredMessageBox final : public QMessageBox {
     }
 };
 
-QIcon IconFromPng(std::span<const std::uint8_t> png) {
-    return QIcon(
-        QPixmap::fromImage(QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG")));
-}
+// Clears a pointer or pops a list however the scope ends, so that a late quit message never
+// reaches a loop or a box that is gone.
+template <typename Undo>
+struct ScopeExit {
+    Undo undo;
+    ~ScopeExit() { undo(); }
+};
+template <typename Undo>
+ScopeExit(Undo) -> ScopeExit<Undo>;
 
-// Qt's application object when no one else set Qt up (as tests do); it aborts the program when
-// it finds no display, so that is asked first.
-std::unique_ptr<QApplication> MakeToolkit(int& argc, char** argv) {
-    if (QApplication::instance() != nullptr) {
-        return nullptr;
-    }
-    if (const std::string why = WhyNoDisplay(); !why.empty()) {
-        throw NoWindowSystem(why);
-    }
-    return std::make_unique<QApplication>(argc, argv);
-}
+}  // namespace
 
-// Qt's application object, unless someone else set Qt up, and the message loop.
-class QtApplication final : public NativeApplication {
-  public:
-    explicit QtApplication(std::string program_name)
-        : program_name_(std::move(program_name)),
-          toolkit_(MakeToolkit(argc_, argv_.data())),
-          quit_receiver_([this] { RetrieveQuit(); }) {}
+// Qt's application object, unless someone else set Qt up, and the message loop's state.
+struct DesktopApplication::Native {
+    explicit Native(std::string name)
+        : program_name(std::move(name)), toolkit(MakeToolkit(argc, argv.data())) {}
 
-    // Qt has no task-bar entry of the application apart from its windows.
-    void SetTitle(std::string_view) override {}
-
-    void ShowBox(std::string_view text, std::string_view caption, MessageIcon icon) override {
-        CentredMessageBox box(
-            icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
-            ToQString(caption), ToQString(text));
-        open_boxes_.push_back(&box);
-        struct BoxScope {
-            std::vector<QMessageBox*>& boxes;
-            ~BoxScope() { boxes.pop_back(); }
-        } scope{open_boxes_};
-        box.exec();
-    }
-
-    void PostQuit() override {
-        QCoreApplication::postEvent(&quit_receiver_, new QEvent(QuitEventType()));
-    }
-
-    // Takes every waiting event, the quit message included, whatever the end request.
-    void ProcessMessages() override { QCoreApplication::processEvents(QEventLoop::AllEvents); }
-
-    void Run(Window& window) override {
-        window.Show();
-        if (quit_retrieved_) {
-            return;
-        }
-        QEventLoop loop;
-        loop_ = &loop;
-        // Clears the pointer however exec ends, so a late quit message never reaches a dead loop.
-        struct LoopScope {
-            QEventLoop*& loop;
-            ~LoopScope() { loop = nullptr; }
-        } scope{loop_};
-        loop.exec();
-    }
-
-    void WatchReadable(int descriptor, std::function<void()> on_readable) override {
-        auto& notifier = notifiers_.emplace_back(
-            std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read));
-        QObject::connect(notifier.get(), &QSocketNotifier::activated, std::move(on_readable));
-    }
-
-  private:
     // The boxes close as the operator would close them; each one's loop then returns to the loop
     // it was opened from, the innermost first.
     void RetrieveQuit() {
-        quit_retrieved_ = true;
-        for (QMessageBox* box : open_boxes_) {
+        quit_retrieved = true;
+        for (QMessageBox* box : open_boxes) {
             box->done(QMessageBox::Ok);
         }
-        if (loop_ != nullptr) {
-            loop_->exit();
+        if (loop != nullptr) {
+            loop->exit();
         }
     }
 
     // Qt wants a command line; the program reads none, so it gets only the program's name. Qt
     // keeps pointers into it for as long as it runs.
-    std::string program_name_;
-    int argc_ = 1;
-    std::array<char*, 2> argv_{program_name_.data(), nullptr};
-    std::unique_ptr<QApplication> toolkit_;  // only when no one else set Qt up
+    std::string program_name;
+    int argc = 1;
+    std::array<char*, 2> argv{program_name.data(), nullptr};
+    std::unique_ptr<QApplication> toolkit;  // only when no one else set Qt up
 
-    bool quit_retrieved_ = false;
-    QEventLoop* loop_ = nullptr;
-    std::vector<QMessageBox*> open_boxes_;  // innermost last
-    QuitReceiver quit_receiver_;
-    std::vector<std::unique_ptr<QSocketNotifier>> notifiers_;
+    bool quit_retrieved = false;
+    QEventLoop* loop = nullptr;
+    std::vector<QMessageBox*> open_boxes;  // innermost last
+    QObject quit_receiver;                 // the quit message goes with it
+    std::vector<std::unique_ptr<QSocketNotifier>> notifiers;
 };
 
-}  // namespace
-
-std::unique_ptr<NativeApplication> MakeNativeApplication(Application&,
-                                                         const ApplicationIdentity& identity) {
-    auto application = std::make_unique<QtApplication>(identity.program_name);
+DesktopApplication::DesktopApplication(const ApplicationIdentity& identity)
+    : native_(std::make_unique<Native>(identity.program_name)) {
     if (!identity.icon_png.empty()) {
-        QApplication::setWindowIcon(IconFromPng(identity.icon_png));
+        const auto& png = identity.icon_png;
+        QApplication::setWindowIcon(QIcon(
+            QPixmap::fromImage(QImage::fromData(png.data(), static_cast<int>(png.size()), "PNG"))));
     }
-    return application;
+}
+
+DesktopApplication::~DesktopApplication() = default;
+
+// Qt has no task-bar entry of the application apart from its windows.
+void DesktopApplication::ShowTitle(std::string_view) {}
+
+void DesktopApplication::ShowBox(std::string_view text, std::string_view caption,
+                                 MessageIcon icon) {
+    CentredMessageBox box(icon == MessageIcon::Error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                          ToQString(caption), ToQString(text));
+    native_->open_boxes.push_back(&box);
+    const ScopeExit scope{[this] { native_->open_boxes.pop_back(); }};
+    box.exec();
+}
+
+// Posted behind every event already waiting, input included.
+void DesktopApplication::PostQuit() {
+    QMetaObject::invokeMethod(
+        &native_->quit_receiver, [this] { native_->RetrieveQuit(); }, Qt::QueuedConnection);
+}
+
+void DesktopApplication::ProcessMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void DesktopApplication::Run(Window& window) {
+    window.Show();
+    if (native_->quit_retrieved) {
+        return;
+    }
+    QEventLoop loop;
+    native_->loop = &loop;
+    const ScopeExit scope{[this] { native_->loop = nullptr; }};
+    loop.exec();
+}
+
+void DesktopApplication::WatchReadable(int descriptor, std::function<void()> handler) {
+    auto& notifier = native_->notifiers.emplace_back(
+        std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read));
+    QObject::connect(notifier.get(), &QSocketNotifier::activated,
+                     [this, handler = std::move(handler)] { RunHandler(*this, handler); });
 }
 
 }  // namespace ui

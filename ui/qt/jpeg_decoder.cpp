@@ -39,25 +39,20 @@ void OnMessage(j_common_ptr info, int level) {
     }
 }
 
-// Owns libjpeg's decompression state.
-class Decompressor {
-  public:
+// Owns libjpeg's decompression state and the error manager it reports to.
+struct Decompressor {
     Decompressor() {
-        info_.err = jpeg_std_error(&errors_.base);
-        errors_.base.error_exit = OnError;
-        errors_.base.emit_message = OnMessage;
-        jpeg_create_decompress(&info_);
+        info.err = jpeg_std_error(&errors.base);
+        errors.base.error_exit = OnError;
+        errors.base.emit_message = OnMessage;
+        jpeg_create_decompress(&info);
     }
-    ~Decompressor() { jpeg_destroy_decompress(&info_); }
+    ~Decompressor() { jpeg_destroy_decompress(&info); }
     Decompressor(const Decompressor&) = delete;
     Decompressor& operator=(const Decompressor&) = delete;
 
-    jpeg_decompress_struct& Info() { return info_; }
-    ErrorManager& Errors() { return errors_; }
-
-  private:
-    ErrorManager errors_;
-    jpeg_decompress_struct info_{};
+    ErrorManager errors;
+    jpeg_decompress_struct info{};
 };
 
 // Holds only trivially destructible locals, so a jump out of libjpeg skips no destructor.
@@ -87,9 +82,9 @@ bool Decode(jpeg_decompress_struct* info, ErrorManager* errors, const std::uint8
 Picture DecodeJpeg(std::span<const std::uint8_t> data) {
     Decompressor decompressor;
     Picture picture;
-    if (!Decode(&decompressor.Info(), &decompressor.Errors(), data.data(),
+    if (!Decode(&decompressor.info, &decompressor.errors, data.data(),
                 static_cast<unsigned long>(data.size()), &picture)) {
-        throw std::runtime_error(decompressor.Errors().message);
+        throw std::runtime_error(decompressor.errors.message);
     }
     return picture;
 }

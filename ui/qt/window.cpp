@@ -9,11 +9,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "ui/desktop_application.h"
 #include "ui/qt/native.h"
-#include "ui/qt/progress_bar_widget.h"
+#include "ui/qt/progress_bar.h"
 #include "ui/qt/support.h"
 #include "ui/window.h"
-#include "ui/window_system.h"
 
 namespace ui {
 
@@ -36,19 +36,20 @@ QImage ToImage(const Picture& picture) {
         .copy();
 }
 
+}  // namespace
+
 // The window: it paints both pictures over its pale-blue background and owns the bar and the
 // start timer. Qt's timer only posts the tick; the tick is delivered as a low-priority event,
 // behind every other posted event (the end request's quit message among them). The timer is
 // precise, so that a tick never comes before its interval has passed.
-class WindowWidget final : public QWidget {
-  public:
-    WindowWidget(Window& window, const WindowContent& content)
+struct Window::Native final : QWidget {
+    Native(Window& owner, const WindowContent& content)
         : QWidget(nullptr, kDialogFrame),
-          window_(window),
-          strip_(ToImage(content.strip)),
-          banner_(ToImage(content.banner)),
-          bar_(new ProgressBarWidget),
-          start_timer_(new QTimer(this)) {
+          window(owner),
+          strip(ToImage(content.strip)),
+          banner(ToImage(content.banner)),
+          bar(new ProgressBarWidget(owner.bar_)),
+          start_timer(new QTimer(this)) {
         setObjectName(ToQString(layout::kWindowName));
         setWindowTitle(ToQString(content.caption));
         setFixedSize(layout::kClientWidth, layout::kClientHeight);
@@ -57,89 +58,73 @@ class WindowWidget final : public QWidget {
                          QColor(layout::kBandRed, layout::kBandGreen, layout::kBandBlue));
         setPalette(colours);
         setAutoFillBackground(true);
-        bar_->setParent(this);
-        bar_->setObjectName(ToQString(layout::kBarName));
-        bar_->setGeometry(0, layout::kBarTop, layout::kClientWidth, layout::kBarHeight);
-        start_timer_->setObjectName(ToQString(layout::kStartTimerName));
-        start_timer_->setSingleShot(true);
-        start_timer_->setTimerType(Qt::PreciseTimer);
-        QObject::connect(start_timer_, &QTimer::timeout, this, [this] {
+        bar->setParent(this);
+        bar->setObjectName(ToQString(layout::kBarName));
+        bar->setGeometry(0, layout::kBarTop, layout::kClientWidth, layout::kBarHeight);
+        start_timer->setObjectName(ToQString(layout::kStartTimerName));
+        start_timer->setSingleShot(true);
+        start_timer->setTimerType(Qt::PreciseTimer);
+        QObject::connect(start_timer, &QTimer::timeout, this, [this] {
             QCoreApplication::postEvent(this, new QEvent(TickEventType()), Qt::LowEventPriority);
         });
     }
 
-    ProgressBarWidget& Bar() const { return *bar_; }
-
-    void ArmTick(int milliseconds) {
-        DisarmTick();
-        start_timer_->start(milliseconds);
-    }
-
-    void DisarmTick() {
-        start_timer_->stop();
-        QCoreApplication::removePostedEvents(this, TickEventType());
-    }
-
-  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
-        painter.drawImage(QRect(0, 0, layout::kClientWidth, layout::kTopBandHeight), strip_);
-        painter.drawImage(0, 0, banner_);
+        painter.drawImage(QRect(0, 0, layout::kClientWidth, layout::kTopBandHeight), strip);
+        painter.drawImage(0, 0, banner);
     }
 
     // A close is the application's end request; the window stays until the loop has ended.
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
-        RequestEndOnClose(window_);
+        window.RequestEndOnClose();
     }
 
     void customEvent(QEvent* event) override {
         if (event->type() == TickEventType()) {
-            DeliverStartTick(window_);
+            window.DeliverStartTick();
         }
     }
 
-  private:
-    Window& window_;
-    QImage strip_;
-    QImage banner_;
-    ProgressBarWidget* bar_;  // children of the window, which deletes them
-    QTimer* start_timer_;
+    Window& window;
+    QImage strip;
+    QImage banner;
+    ProgressBarWidget* bar;  // children of the window, which deletes them
+    QTimer* start_timer;
 };
 
-class QtWindow final : public NativeWindow {
-  public:
-    QtWindow(Window& window, const WindowContent& content) : widget_(window, content) {}
+Window::Window(DesktopApplication& application, const WindowContent& content)
+    : application_(application), native_(std::make_unique<Native>(*this, content)) {}
 
-    QWidget& Widget() { return widget_; }
+Window::~Window() = default;
 
-    void CentreOnScreen() override {
-        // With its native window the frame is known where the window system tells it early.
-        widget_.winId();
-        widget_.move(CentredOn(widget_.screen()->geometry(), widget_.frameGeometry().size()));
-    }
+void Window::CentreOnScreen() {
+    // With its native window the frame is known where the window system tells it early.
+    native_->winId();
+    native_->move(CentredOn(native_->screen()->geometry(), native_->frameGeometry().size()));
+}
 
-    void Show() override { widget_.show(); }
+void Window::MakeVisible() {
+    native_->show();
+}
 
-    void SetBarMax(int max) override { widget_.Bar().SetMax(max); }
-    void SetBarPosition(int position) override { widget_.Bar().SetPosition(position); }
-    int BarPosition() const override { return widget_.Bar().Position(); }
+void Window::ArmTick(std::chrono::milliseconds delay) {
+    DisarmTick();
+    native_->start_timer->start(delay);
+}
 
-    void ArmTick(int milliseconds) override { widget_.ArmTick(milliseconds); }
-    void DisarmTick() noexcept override { widget_.DisarmTick(); }
+void Window::DisarmTick() noexcept {
+    native_->start_timer->stop();
+    QCoreApplication::removePostedEvents(native_.get(), TickEventType());
+}
 
-  private:
-    WindowWidget widget_;
-};
-
-}  // namespace
-
-std::unique_ptr<NativeWindow> MakeNativeWindow(Window& window, const WindowContent& content) {
-    return std::make_unique<QtWindow>(window, content);
+void Window::DrawBarStep(int previous_fill_end) {
+    native_->bar->RepaintColumns(previous_fill_end, bar_.FillEnd());
 }
 
 QWidget& NativeWidget(const Window& window) {
-    return static_cast<QtWindow&>(NativeOf(window)).Widget();
+    return window.GetNative();
 }
 
 }  // namespace ui

@@ -4,14 +4,14 @@
 #include <commctrl.h>
 
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "ui/desktop_application.h"
-#include "ui/handler_dispatch.h"
+#include "ui/error_report.h"
 #include "ui/win32/native.h"
 #include "ui/win32/support.h"
 #include "ui/window.h"
-#include "ui/window_system.h"
 
 namespace ui {
 
@@ -70,120 +70,104 @@ class OtherWindowsDisabled {
 }  // namespace
 
 // The window system's side of a DesktopApplication: the hidden application window, whose
-// task-bar entry stands for the program and which owns the window and the boxes, and the message
-// loop. The
-// thread's message queue holds the rest (the quit flag among it).
-class Win32Application final : public NativeApplication {
-  public:
-    explicit Win32Application(Application& application);
-    ~Win32Application() override;
-    Win32Application(const Win32Application&) = delete;
-    Win32Application& operator=(const Win32Application&) = delete;
+// task-bar entry stands for the program and which owns the window and the boxes. The thread's
+// message queue holds the rest (the quit flag among it).
+struct DesktopApplication::Native {
+    explicit Native(DesktopApplication& owner) : application(owner) {
+        INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
+        InitCommonControlsEx(&controls);
+        RegisterWindowClass(kApplicationClass, Procedure);
+        // A popup without size: it has a task-bar entry and shows nothing but that.
+        window =
+            CreateWindowExW(0, kApplicationClass, L"",
+                            WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                            GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0,
+                            0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+        if (window == nullptr) {
+            throw std::runtime_error("The application window cannot be created");
+        }
+        // The program's icon comes from its resources (the executable's first icon), which the
+        // window system shows for the task-bar entry; the identity's PNG copy is for other
+        // toolkits.
+        icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1),
+                                             IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+        if (icon != nullptr) {
+            SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+        }
+    }
 
-    HWND Window() const { return window_; }
+    ~Native() {
+        DestroyWindow(window);
+        if (icon != nullptr) {
+            DestroyIcon(icon);
+        }
+    }
 
-    void SetTitle(std::string_view title) override;
-    void ShowBox(std::string_view text, std::string_view caption, MessageIcon icon) override;
-    void PostQuit() override;
-    void ProcessMessages() override;
-    void Run(ui::Window& window) override;
+    Native(const Native&) = delete;
+    Native& operator=(const Native&) = delete;
 
-  private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-    void ShowPendingWindow();
+    static LRESULT CALLBACK Procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
+        auto* self = StateOf<Native>(handle, message, lparam);
+        if (self != nullptr && message == WM_SYSCOMMAND && (wparam & 0xFFF0) == SC_RESTORE) {
+            // Restored from the task bar: the window is shown now, and its start tick armed.
+            const LRESULT result = DefWindowProcW(handle, message, wparam, lparam);
+            ui::Window* pending = std::exchange(self->pending_window, nullptr);
+            if (pending != nullptr) {
+                pending->Show();
+            }
+            return result;
+        }
+        if (self != nullptr && message == WM_CLOSE) {
+            // Closing the task-bar entry ends the program as closing the window does.
+            Application& application = self->application;
+            RunHandler(application, [&application] { application.Terminate(); });
+            return 0;
+        }
+        return DefWindowProcW(handle, message, wparam, lparam);
+    }
 
-    Application& application_;
-    HWND window_ = nullptr;
-    HICON icon_ = nullptr;
-    bool quit_retrieved_ = false;
-    ui::Window* pending_window_ = nullptr;  // while the application waits minimised
+    DesktopApplication& application;
+    HWND window = nullptr;
+    HICON icon = nullptr;
+    bool quit_retrieved = false;
+    ui::Window* pending_window = nullptr;  // while the application waits minimised
 };
 
-Win32Application::Win32Application(Application& application) : application_(application) {
-    INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&controls);
-    RegisterWindowClass(kApplicationClass, Procedure);
-    // A popup without size: it has a task-bar entry and shows nothing but that.
-    window_ = CreateWindowExW(0, kApplicationClass, L"",
-                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                              GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2,
-                              0, 0, nullptr, nullptr, GetModuleHandleW(nullptr), this);
-    if (window_ == nullptr) {
-        throw std::runtime_error("The application window cannot be created");
-    }
-    // The program's icon comes from its resources (the executable's first icon), which the
-    // window system shows for the task-bar entry; the identity's PNG copy is for other toolkits.
-    icon_ = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1),
-                                          IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
-    if (icon_ != nullptr) {
-        SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
-    }
+DesktopApplication::DesktopApplication(const ApplicationIdentity&)
+    : native_(std::make_unique<Native>(*this)) {}
+
+DesktopApplication::~DesktopApplication() = default;
+
+void DesktopApplication::ShowTitle(std::string_view title) {
+    SetWindowTextW(native_->window, Widen(title).c_str());
 }
 
-Win32Application::~Win32Application() {
-    DestroyWindow(window_);
-    if (icon_ != nullptr) {
-        DestroyIcon(icon_);
-    }
-}
-
-LRESULT CALLBACK Win32Application::Procedure(HWND window, UINT message, WPARAM wparam,
-                                             LPARAM lparam) {
-    auto* self = StateOf<Win32Application>(window, message, lparam);
-    if (self != nullptr && message == WM_SYSCOMMAND && (wparam & 0xFFF0) == SC_RESTORE) {
-        // Restored from the task bar: the window is shown now, and its start tick armed.
-        const LRESULT result = DefWindowProcW(window, message, wparam, lparam);
-        self->ShowPendingWindow();
-        return result;
-    }
-    if (self != nullptr && message == WM_CLOSE) {
-        // Closing the task-bar entry ends the program as closing the window does.
-        Application& application = self->application_;
-        RunHandler(application, [&application] { application.Terminate(); });
-        return 0;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
-}
-
-void Win32Application::ShowPendingWindow() {
-    ui::Window* window = pending_window_;
-    pending_window_ = nullptr;
-    if (window != nullptr) {
-        window->Show();
-    }
-}
-
-void Win32Application::SetTitle(std::string_view title) {
-    SetWindowTextW(window_, Widen(title).c_str());
-}
-
-void Win32Application::ShowBox(std::string_view text, std::string_view caption, MessageIcon icon) {
+void DesktopApplication::ShowBox(std::string_view text, std::string_view caption,
+                                 MessageIcon icon) {
     // Owned by the application: the box has no task-bar button of its own and stays over the
     // application's windows. Its own loop ends on the quit message of an end request made
     // meanwhile, and posts it again for the application's loop.
-    const OtherWindowsDisabled disabled(window_);
-    MessageBoxW(window_, Widen(text).c_str(), Widen(caption).c_str(),
+    const OtherWindowsDisabled disabled(native_->window);
+    MessageBoxW(native_->window, Widen(text).c_str(), Widen(caption).c_str(),
                 MB_OK | (icon == MessageIcon::Error ? MB_ICONERROR : 0u));
 }
 
-void Win32Application::PostQuit() {
+void DesktopApplication::PostQuit() {
     // The quit message comes after every posted message and input, before any timer tick.
     PostQuitMessage(0);
 }
 
-void Win32Application::ProcessMessages() {
+void DesktopApplication::ProcessMessages() {
     // Whether anything waits is one question to the window system; a PeekMessage that finds
     // nothing asks several (under Wine: for the message, the display's events, a wait).
     if (HIWORD(GetQueueStatus(QS_ALLINPUT)) == 0) {
         return;
     }
-    // Messages are taken whatever the end request, so that a window closed during the pass
-    // repaints and answers until the pass returns. The quit message is kept for Run, which then
-    // ends at once.
+    // The quit message is kept for Run, which then ends at once.
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
-            quit_retrieved_ = true;
+            native_->quit_retrieved = true;
             continue;
         }
         TranslateMessage(&message);
@@ -191,36 +175,34 @@ void Win32Application::ProcessMessages() {
     }
 }
 
-void Win32Application::Run(ui::Window& window) {
+void DesktopApplication::Run(ui::Window& window) {
     if (StartsMinimised()) {
         // Nothing is shown, and no tick armed, until the operator restores the application.
-        pending_window_ = &window;
-        ShowWindow(window_, SW_SHOWMINNOACTIVE);
+        native_->pending_window = &window;
+        ShowWindow(native_->window, SW_SHOWMINNOACTIVE);
     } else {
-        ShowWindow(window_, SW_SHOWNOACTIVATE);
+        ShowWindow(native_->window, SW_SHOWNOACTIVATE);
         window.Show();
     }
     MSG message{};
-    while (!quit_retrieved_) {
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got <= 0) {
-            quit_retrieved_ = true;
+    while (!native_->quit_retrieved) {
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+            native_->quit_retrieved = true;
             break;
         }
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    pending_window_ = nullptr;
+    native_->pending_window = nullptr;
 }
 
-std::unique_ptr<NativeApplication> MakeNativeApplication(Application& application,
-                                                         const ApplicationIdentity&) {
-    return std::make_unique<Win32Application>(application);
+void DesktopApplication::WatchReadable(int, std::function<void()>) {
+    throw std::logic_error("this window system watches no file descriptors");
 }
 
 HWND ApplicationWindow(Application& application) {
-    NativeApplication* native = NativeOf(application);
-    return native != nullptr ? static_cast<Win32Application*>(native)->Window() : nullptr;
+    auto* desktop = dynamic_cast<DesktopApplication*>(&application);
+    return desktop != nullptr ? desktop->GetNative().window : nullptr;
 }
 
 }  // namespace ui

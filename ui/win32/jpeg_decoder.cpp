@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 #include <wincodec.h>
+#include <wrl/client.h>
 
 #include <cstdio>
 #include <stdexcept>
@@ -11,26 +12,7 @@ namespace ui {
 
 namespace {
 
-// Holds one reference to a COM object.
-template <typename Interface>
-class ComReference {
-  public:
-    ComReference() = default;
-    ~ComReference() {
-        if (pointer_ != nullptr) {
-            pointer_->Release();
-        }
-    }
-    ComReference(const ComReference&) = delete;
-    ComReference& operator=(const ComReference&) = delete;
-
-    Interface** Receive() { return &pointer_; }
-    Interface* operator->() const { return pointer_; }
-    Interface* Get() const { return pointer_; }
-
-  private:
-    Interface* pointer_ = nullptr;
-};
+using Microsoft::WRL::ComPtr;
 
 // COM for this thread for as long as the decoding runs; a thread that has it already keeps it.
 class ComScope {
@@ -63,23 +45,23 @@ void Check(HRESULT result, const char* step) {
 // rows; the image converts them once more, to what GDI draws.
 Picture DecodeJpeg(std::span<const std::uint8_t> data) {
     ComScope com;
-    ComReference<IWICImagingFactory> factory;
+    ComPtr<IWICImagingFactory> factory;
     Check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                           IID_IWICImagingFactory, reinterpret_cast<void**>(factory.Receive())),
+                           IID_PPV_ARGS(&factory)),
           "imaging component");
-    ComReference<IWICStream> stream;
-    Check(factory->CreateStream(stream.Receive()), "stream");
+    ComPtr<IWICStream> stream;
+    Check(factory->CreateStream(&stream), "stream");
     // The stream only reads the bytes, whatever its signature says.
     Check(stream->InitializeFromMemory(const_cast<BYTE*>(data.data()),
                                        static_cast<DWORD>(data.size())),
           "stream");
-    ComReference<IWICBitmapDecoder> decoder;
-    Check(factory->CreateDecoder(GUID_ContainerFormatJpeg, nullptr, decoder.Receive()), "decoder");
+    ComPtr<IWICBitmapDecoder> decoder;
+    Check(factory->CreateDecoder(GUID_ContainerFormatJpeg, nullptr, &decoder), "decoder");
     Check(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnLoad), "header");
-    ComReference<IWICBitmapFrameDecode> frame;
-    Check(decoder->GetFrame(0, frame.Receive()), "frame");
-    ComReference<IWICFormatConverter> converter;
-    Check(factory->CreateFormatConverter(converter.Receive()), "converter");
+    ComPtr<IWICBitmapFrameDecode> frame;
+    Check(decoder->GetFrame(0, &frame), "frame");
+    ComPtr<IWICFormatConverter> converter;
+    Check(factory->CreateFormatConverter(&converter), "converter");
     Check(converter->Initialize(frame.Get(), GUID_WICPixelFormat24bppRGB, WICBitmapDitherTypeNone,
                                 nullptr, 0.0, WICBitmapPaletteTypeCustom),
           "conversion");

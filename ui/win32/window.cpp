@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "ui/progress_model.h"
+#include "ui/desktop_application.h"
 #include "ui/win32/native.h"
 #include "ui/win32/support.h"
 #include "ui/window.h"
-#include "ui/window_system.h"
 
 namespace ui {
 
@@ -94,105 +93,66 @@ POINT CentredOnScreen(const RECT& window) {
                  std::max(0, (GetSystemMetrics(SM_CYSCREEN) - height) / 2)};
 }
 
+}  // namespace
+
 // The window, its procedure, and its one child: the common controls' bar, segmented (not
 // smooth). The bar's range is its steps and its position the drawn step, so that the control
 // hears of the bar only when what it draws changes: a message per drawn step, whatever the
 // number of rows. The tick is WM_TIMER, the low-priority message a tick must be: the queue makes
 // it only when no other message waits, after a pending quit, and holds at most one.
-class Win32Window final : public NativeWindow {
-  public:
-    Win32Window(ui::Window& window, HWND owner, const WindowContent& content)
-        : window_(window),
-          strip_(content.strip),
-          banner_(content.banner),
-          background_(
+struct Window::Native {
+    Native(Window& owner, HWND application_window, const WindowContent& content)
+        : window(owner),
+          strip(content.strip),
+          banner(content.banner),
+          background(
               CreateSolidBrush(RGB(layout::kBandRed, layout::kBandGreen, layout::kBandBlue))),
-          name_(Widen(layout::kWindowName)) {
+          name(Widen(layout::kWindowName)) {
         RegisterWindowClass(kWindowClass, Procedure);
         RECT frame{0, 0, Scaled(layout::kClientWidth), Scaled(layout::kClientHeight)};
         AdjustWindowRectEx(&frame, kDialogFrame, FALSE, kDialogFrameEx);
-        handle_ = CreateWindowExW(kDialogFrameEx, kWindowClass, Widen(content.caption).c_str(),
-                                  kDialogFrame, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  frame.right - frame.left, frame.bottom - frame.top, owner,
-                                  nullptr, GetModuleHandleW(nullptr), this);
-        if (handle_ == nullptr) {
+        // Owned by the hidden application window, so it has no task-bar button of its own.
+        handle = CreateWindowExW(kDialogFrameEx, kWindowClass, Widen(content.caption).c_str(),
+                                 kDialogFrame, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 frame.right - frame.left, frame.bottom - frame.top,
+                                 application_window, nullptr, GetModuleHandleW(nullptr), this);
+        if (handle == nullptr) {
             throw std::runtime_error("The window cannot be created");
         }
         // A label for tools and tests that look for the window from outside the program; the
         // backend never reads it. It goes with the window (WM_DESTROY).
-        SetPropW(handle_, name_.c_str(), handle_);
-        bar_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0,
-                               Scaled(layout::kBarTop), Scaled(layout::kClientWidth),
-                               Scaled(layout::kBarHeight), handle_, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
-        if (bar_ == nullptr) {
-            DestroyWindow(handle_);
+        SetPropW(handle, name.c_str(), handle);
+        bar = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0,
+                              Scaled(layout::kBarTop), Scaled(layout::kClientWidth),
+                              Scaled(layout::kBarHeight), handle, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+        if (bar == nullptr) {
+            DestroyWindow(handle);
             throw std::runtime_error("The progress bar cannot be created");
         }
-        SetWindowTextW(bar_, Widen(layout::kBarName).c_str());
-        bar_model_.SetWidth(Scaled(layout::kClientWidth));
+        SetWindowTextW(bar, Widen(layout::kBarName).c_str());
+        owner.bar_.SetWidth(Scaled(layout::kClientWidth));
         // A bar too narrow for a segment still gets a range the control accepts.
-        SendMessageW(bar_, PBM_SETRANGE32, 0, std::max(1, bar_model_.Steps()));
-        ShowStep();
+        SendMessageW(bar, PBM_SETRANGE32, 0, std::max(1, owner.bar_.Steps()));
+        SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(owner.bar_.Step()), 0);
     }
 
-    ~Win32Window() override { DestroyWindow(handle_); }
-    Win32Window(const Win32Window&) = delete;
-    Win32Window& operator=(const Win32Window&) = delete;
+    ~Native() { DestroyWindow(handle); }
+    Native(const Native&) = delete;
+    Native& operator=(const Native&) = delete;
 
-    HWND Handle() const { return handle_; }
-    HWND Bar() const { return bar_; }
-
-    void CentreOnScreen() override {
-        RECT frame{};
-        GetWindowRect(handle_, &frame);
-        const POINT corner = CentredOnScreen(frame);
-        SetWindowPos(handle_, nullptr, corner.x, corner.y, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
-
-    void Show() override {
-        ShowWindow(handle_, SW_SHOWNORMAL);
-        UpdateWindow(handle_);
-    }
-
-    void SetBarMax(int max) override {
-        if (bar_model_.SetMax(max)) {
-            ShowStep();
-        }
-    }
-
-    void SetBarPosition(int position) override {
-        if (bar_model_.SetPosition(position)) {
-            ShowStep();
-        }
-    }
-
-    int BarPosition() const override { return bar_model_.Position(); }
-
-    void ArmTick(int milliseconds) override {
-        // Setting the timer again restarts its interval from now.
-        if (SetTimer(handle_, kStartTickId, static_cast<UINT>(milliseconds), nullptr) == 0) {
-            throw std::runtime_error("The timer cannot be set");
-        }
-    }
-
-    // A WM_TIMER already waiting is dropped with the timer.
-    void DisarmTick() noexcept override { KillTimer(handle_, kStartTickId); }
-
-  private:
     static LRESULT CALLBACK Procedure(HWND handle, UINT message, WPARAM wparam, LPARAM lparam) {
-        auto* self = StateOf<Win32Window>(handle, message, lparam);
+        auto* self = StateOf<Native>(handle, message, lparam);
         if (self == nullptr) {
             return DefWindowProcW(handle, message, wparam, lparam);
         }
         switch (message) {
             case WM_DESTROY:
-                RemovePropW(handle, self->name_.c_str());
+                RemovePropW(handle, self->name.c_str());
                 return DefWindowProcW(handle, message, wparam, lparam);
             case WM_CLOSE:
                 // The window stays until the loop ends.
-                RequestEndOnClose(self->window_);
+                self->window.RequestEndOnClose();
                 return 0;
             case WM_ERASEBKGND:
                 return 1;  // WM_PAINT covers every pixel
@@ -201,7 +161,7 @@ class Win32Window final : public NativeWindow {
                 return 0;
             case WM_TIMER:
                 if (wparam == kStartTickId) {
-                    DeliverStartTick(self->window_);
+                    self->window.DeliverStartTick();
                 }
                 return 0;
             default:
@@ -213,44 +173,68 @@ class Win32Window final : public NativeWindow {
     // below.
     void Paint() const {
         PAINTSTRUCT paint{};
-        HDC device = BeginPaint(handle_, &paint);
+        HDC device = BeginPaint(handle, &paint);
         RECT client{};
-        GetClientRect(handle_, &client);
+        GetClientRect(handle, &client);
         const int band_bottom = Scaled(layout::kTopBandHeight);
         RECT below{0, band_bottom, client.right, client.bottom};
-        FillRect(device, &below, background_.Brush());
+        FillRect(device, &below, background.Brush());
         SetStretchBltMode(device, COLORONCOLOR);
-        strip_.Draw(device, Scaled(layout::kClientWidth), band_bottom);
-        banner_.Draw(device, banner_.Width(), banner_.Height());
-        EndPaint(handle_, &paint);
+        strip.Draw(device, Scaled(layout::kClientWidth), band_bottom);
+        banner.Draw(device, banner.Width(), banner.Height());
+        EndPaint(handle, &paint);
     }
 
-    void ShowStep() { SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(bar_model_.Step()), 0); }
-
-    ui::Window& window_;
-    DeviceIndependentPicture strip_;
-    DeviceIndependentPicture banner_;
-    GdiObject background_;
-    std::wstring name_;
-    ProgressModel bar_model_;
-    HWND handle_ = nullptr;
-    HWND bar_ = nullptr;
+    Window& window;
+    DeviceIndependentPicture strip;
+    DeviceIndependentPicture banner;
+    GdiObject background;
+    std::wstring name;
+    HWND handle = nullptr;
+    HWND bar = nullptr;
 };
 
-}  // namespace
+Window::Window(DesktopApplication& application, const WindowContent& content)
+    : application_(application),
+      native_(std::make_unique<Native>(*this, ApplicationWindow(application), content)) {}
 
-// Owned by the hidden application window, so it has no task-bar button of its own.
-std::unique_ptr<NativeWindow> MakeNativeWindow(ui::Window& window, const WindowContent& content) {
-    return std::make_unique<Win32Window>(window, ApplicationWindow(window.GetApplication()),
-                                         content);
+Window::~Window() = default;
+
+void Window::CentreOnScreen() {
+    RECT frame{};
+    GetWindowRect(native_->handle, &frame);
+    const POINT corner = CentredOnScreen(frame);
+    SetWindowPos(native_->handle, nullptr, corner.x, corner.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Window::MakeVisible() {
+    ShowWindow(native_->handle, SW_SHOWNORMAL);
+    UpdateWindow(native_->handle);
+}
+
+void Window::ArmTick(std::chrono::milliseconds delay) {
+    // Setting the timer again restarts its interval from now.
+    if (SetTimer(native_->handle, kStartTickId, static_cast<UINT>(delay.count()), nullptr) == 0) {
+        throw std::runtime_error("The timer cannot be set");
+    }
+}
+
+// A WM_TIMER already waiting is dropped with the timer.
+void Window::DisarmTick() noexcept {
+    KillTimer(native_->handle, kStartTickId);
+}
+
+void Window::DrawBarStep(int) {
+    SendMessageW(native_->bar, PBM_SETPOS, static_cast<WPARAM>(bar_.Step()), 0);
 }
 
 HWND WindowHandle(const ui::Window& window) {
-    return static_cast<Win32Window&>(NativeOf(window)).Handle();
+    return window.GetNative().handle;
 }
 
 HWND BarHandle(const ui::Window& window) {
-    return static_cast<Win32Window&>(NativeOf(window)).Bar();
+    return window.GetNative().bar;
 }
 
 }  // namespace ui

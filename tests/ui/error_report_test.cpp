@@ -1,4 +1,4 @@
-#include "ui/error_text.h"
+#include "ui/error_report.h"
 
 #include <gtest/gtest.h>
 

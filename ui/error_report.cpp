@@ -1,4 +1,4 @@
-#include "ui/handler_dispatch.h"
+#include "ui/error_report.h"
 
 #include <stdexcept>
 
@@ -11,11 +11,20 @@ void Report(Application& application, const std::exception& error) noexcept {
         application.ShowException(error);
     } catch (...) {
         // The report itself failed (out of memory, say): nothing is left to tell the operator
-        // with, and the toolkit must not see the error, so the program just carries on.
+        // with, and the window system must not see the error, so the program just carries on.
     }
 }
 
 }  // namespace
+
+std::string WithFullStop(std::string_view message) {
+    std::string text{message};
+    // Compared as an unsigned byte: the bytes of non-ASCII letters count as above ".".
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') {
+        text += '.';
+    }
+    return text;
+}
 
 void RunHandler(Application& application, const std::function<void()>& handler) noexcept {
     if (!handler) {
