@@ -66,24 +66,6 @@ struct DeviceIndependentPicture {
     }
 };
 
-// Owns a GDI object.
-class GdiObject {
-  public:
-    explicit GdiObject(HGDIOBJ object) : object_(object) {
-        if (object_ == nullptr) {
-            throw std::runtime_error("The window's colour cannot be set");
-        }
-    }
-    ~GdiObject() { DeleteObject(object_); }
-    GdiObject(const GdiObject&) = delete;
-    GdiObject& operator=(const GdiObject&) = delete;
-
-    HBRUSH Brush() const { return static_cast<HBRUSH>(object_); }
-
-  private:
-    HGDIOBJ object_;
-};
-
 // Top-left corner that centres a window of the given size on the screen (the whole screen, task
 // bar included): integer halves, never off its top or left edge.
 POINT CentredOnScreen(const RECT& window) {
@@ -105,8 +87,6 @@ struct Window::Native {
         : window(owner),
           strip(content.strip),
           banner(content.banner),
-          background(
-              CreateSolidBrush(RGB(layout::kBandRed, layout::kBandGreen, layout::kBandBlue))),
           name(Widen(layout::kWindowName)) {
         RegisterWindowClass(kWindowClass, Procedure);
         RECT frame{0, 0, Scaled(layout::kClientWidth), Scaled(layout::kClientHeight)};
@@ -178,7 +158,9 @@ struct Window::Native {
         GetClientRect(handle, &client);
         const int band_bottom = Scaled(layout::kTopBandHeight);
         RECT below{0, band_bottom, client.right, client.bottom};
-        FillRect(device, &below, background.Brush());
+        // The device context's own brush: a colour with no GDI object to own.
+        SetDCBrushColor(device, RGB(layout::kBandRed, layout::kBandGreen, layout::kBandBlue));
+        FillRect(device, &below, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
         SetStretchBltMode(device, COLORONCOLOR);
         strip.Draw(device, Scaled(layout::kClientWidth), band_bottom);
         banner.Draw(device, banner.Width(), banner.Height());
@@ -188,7 +170,6 @@ struct Window::Native {
     Window& window;
     DeviceIndependentPicture strip;
     DeviceIndependentPicture banner;
-    GdiObject background;
     std::wstring name;
     HWND handle = nullptr;
     HWND bar = nullptr;
