@@ -1,5 +1,6 @@
 #include "db/detail/statement.h"
 
+#include <cstring>
 #include <utility>
 
 #include "db/detail/attachment.h"
@@ -17,7 +18,12 @@ bool SqlArea::HadRoom() {
 
 void SqlArea::Reserve(std::size_t capacity) {
     const std::size_t bytes = sizeof(XSQLDA) + (capacity - 1) * sizeof(XSQLVAR);
-    storage_.assign((bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t), {});
+    const std::size_t blocks = (bytes + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t);
+    // Zeroed byte by byte: a std::max_align_t made from {} leaves its padding as the heap had it,
+    // and with 32-bit x86's 24-byte blocks the count sqld falls in that padding. The client
+    // library reads the count of an area that nothing described, a SELECT's parameters.
+    storage_.resize(blocks);
+    std::memset(storage_.data(), 0, blocks * sizeof(std::max_align_t));
     get()->version = SQLDA_VERSION1;
     get()->sqln = static_cast<ISC_SHORT>(capacity);
     null_flags_.assign(capacity, 0);

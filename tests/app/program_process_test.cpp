@@ -740,6 +740,33 @@ INSTANTIATE_TEST_SUITE_P(
                       LocaleCase{"ProgramFolderUnderAMissingLocale", "xx_YY.UTF-8", false}),
     [](const auto& case_info) { return std::string(case_info.param.name); });
 
+// The same on the server, under the C locale: the program sends the name as UTF-8, and the
+// server turns it into its own locale's character set to open the file. (The test's own client
+// calls, in the C locale, reach the database under an ASCII name.)
+class NonAsciiNamesOnTheServer : public test_support::ServerTest {};
+
+TEST_F(NonAsciiNamesOnTheServer, AreOpenedUnderTheCLocale) {
+    Installation installation;
+    const fs::path folder = installation.folder() / "База данных";
+    const fs::path ascii_folder = installation.root() / "ascii";
+    fs::create_directories(ascii_folder);
+    Installation::CreateDatabaseWithRowsAt(ascii_folder / "CBASE.FDB");
+    test_support::Connection(ascii_folder.string() + "/CBASE.FDB")
+        .Execute("DELETE FROM fb_key WHERE uid > " + std::to_string(kFewRows));
+    fs::rename(ascii_folder, folder);
+    WriteBytes(installation.folder() / "settings.ini", ServerSettings(server(), folder));
+
+    const std::unique_ptr<ProgramProcess> program = installation.Start(WithLocale("C"));
+    ASSERT_TRUE(program->WaitUntilIdle()) << program->ErrorOutput();
+    program->Send(SIGTERM);
+    ASSERT_TRUE(program->WaitForEnd()) << "the program did not end by itself";
+
+    fs::rename(folder, ascii_folder);
+    test_support::Connection check(server().DatabaseName(ascii_folder / "CBASE.FDB"),
+                                   server().password);
+    EXPECT_EQ(ResultOf(check).done, kFewRows) << program->ErrorOutput();
+}
+
 // --- Ending while the client library waits ---------------------------------------------------
 
 // How long an end signal may take to end a program stuck in the client library: the five
