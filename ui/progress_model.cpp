@@ -31,12 +31,12 @@ bool ProgressModel::SetPosition(int position) {
     return Update();
 }
 
-int ProgressModel::FillEnd() const {
-    if (step_ == 0) {
+int ProgressModel::FillEndAt(int step) const {
+    if (step == 0) {
         return 0;
     }
     // The gap after the last filled segment is not drawn; the frame may cut that segment short.
-    return std::min(inner_width_, step_ * kSegmentPeriod - kSegmentGap);
+    return std::min(inner_width_, step * kSegmentPeriod - kSegmentGap);
 }
 
 bool ProgressModel::Update() {

@@ -31,8 +31,10 @@ class ProgressModel {
     int Steps() const { return steps_; }
     int Step() const { return step_; }
 
-    // The column, counted from the inner edge of the frame, where the filled segments end.
-    int FillEnd() const;
+    // The column, counted from the inner edge of the frame, where the filled segments end: now,
+    // and when `step` segments were filled.
+    int FillEnd() const { return FillEndAt(step_); }
+    int FillEndAt(int step) const;
 
   private:
     // Returns whether the drawn step changed.

@@ -13,16 +13,18 @@ void Window::SetStartTick(std::chrono::milliseconds delay, std::function<void()>
 }
 
 void Window::SetBarMax(int max) {
-    const int drawn_end = bar_.FillEnd();
+    const int drawn_step = bar_.Step();
     if (bar_.SetMax(max)) {
-        DrawBarStep(drawn_end);
+        DrawBarStep(drawn_step);
     }
 }
 
+// Called for every row of a pass: the step is a plain read, and nothing more happens unless it
+// changes.
 void Window::SetBarPosition(int position) {
-    const int drawn_end = bar_.FillEnd();
+    const int drawn_step = bar_.Step();
     if (bar_.SetPosition(position)) {
-        DrawBarStep(drawn_end);
+        DrawBarStep(drawn_step);
     }
 }
 

@@ -91,12 +91,12 @@ class Window {
     // window never off its top-left. The tick is one low-priority message, made no earlier than
     // `delay` from now and only when no other message waits (so never ahead of the quit
     // message); disarming drops a tick that still waits. The bar is drawn again when its drawn
-    // step has changed from where its fill ended at `previous_fill_end`.
+    // step has changed from `previous_step`.
     void CentreOnScreen();
     void MakeVisible();
     void ArmTick(std::chrono::milliseconds delay);
     void DisarmTick() noexcept;
-    void DrawBarStep(int previous_fill_end);
+    void DrawBarStep(int previous_step);
 
     Application& application_;
     std::function<void()> on_start_;

@@ -119,8 +119,8 @@ void Window::DisarmTick() noexcept {
     QCoreApplication::removePostedEvents(native_.get(), TickEventType());
 }
 
-void Window::DrawBarStep(int previous_fill_end) {
-    native_->bar->RepaintColumns(previous_fill_end, bar_.FillEnd());
+void Window::DrawBarStep(int previous_step) {
+    native_->bar->RepaintColumns(bar_.FillEndAt(previous_step), bar_.FillEnd());
 }
 
 QWidget& NativeWidget(const Window& window) {
